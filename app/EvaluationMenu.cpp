@@ -12,11 +12,6 @@
 
 namespace kavlon {
 
-OperatorSettings OperatorSettings::Of(const LoopState &s)
-{
-    return {s.w, s.Z, s.y, s.Kr, s.Tn, s.Tv, s.HandMode, s.ARWUOn, s.TotKOn, s.StrKOn};
-}
-
 EvaluationMenu::EvaluationMenu(Evaluation &evaluation, const LiveCharts &charts)
     : evaluation_(evaluation), charts_(charts)
 {
@@ -52,6 +47,19 @@ void EvaluationMenu::Attach(QWidget *owner, const MainFormControls &controls)
                          [this](QPoint pixel, bool shift) { PointerAt(pixel, shift); });
     }
     controls.ReferenzLoeschen->setEnabled(evaluation_.HasReference());
+
+    const std::pair<QAction *, std::function<void()>> commands[] = {
+        {controls.Messcursor, [this] { CursorCommand(); }},
+        {controls.Kennwerte, [this] { FiguresCommand(); }},
+        {controls.Toleranzband1, [this] { BandCommand(1); }},
+        {controls.Toleranzband2, [this] { BandCommand(2); }},
+        {controls.Toleranzband5, [this] { BandCommand(5); }},
+        {controls.KennwerteTabelle, [this] { TableCommand(); }},
+        {controls.KurveMerken, [this] { KeepReferenceCommand(); }},
+        {controls.ReferenzLoeschen, [this] { ClearReferenceCommand(); }},
+    };
+    for (const auto &[item, command] : commands)
+        QObject::connect(item, &QAction::triggered, owner, command);
 }
 
 void EvaluationMenu::LoadSettings(const SettingsStore &store)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LoopState.h"
+#include "engine/OperatorSettings.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -19,26 +20,6 @@ class FiguresTable;
 class LiveCharts;
 class SettingsStore;
 struct MainFormControls;
-
-// What of the loop the operator sets between ticks and the step segments
-// depend on. A command that leaves all of it as it was (a click at a limit,
-// a radio button already on) is no change of the loop and must not end the
-// running segment.
-struct OperatorSettings {
-    Real w{0};
-    Real Z{0};
-    Real y{0};
-    Real Kr{0};
-    Real Tn{0};
-    Real Tv{0};
-    bool HandMode{false};
-    bool ARWUOn{false};
-    bool TotKOn{false};
-    bool StrKOn{false};
-
-    static OperatorSettings Of(const LoopState &s);
-    bool operator==(const OperatorSettings &) const = default;
-};
 
 // The window's side of the evaluation: the commands of the menu "Auswertung"
 // with their settings, the measurement cursor set by clicks on either chart,

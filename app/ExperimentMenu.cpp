@@ -1,9 +1,11 @@
 #include "app/ExperimentMenu.h"
 
 #include "app/ExperimentTask.h"
-#include "app/MainForm.h"
 #include "app/MainFormControls.h"
 #include "app/Settings.h"
+#include "app/WindowServices.h"
+#include "charts/LiveCharts.h"
+#include "session/LoopSession.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,7 +14,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QSaveFile>
 
 namespace kavlon {
@@ -23,12 +24,24 @@ const QString FileFilter = QStringLiteral("Versuche (*.kversuch);;Alle Dateien (
 
 } // namespace
 
-ExperimentMenu::ExperimentMenu(TKavlonMain &window) : window_(window) {}
+ExperimentMenu::ExperimentMenu(LoopSession &session, WindowServices &window)
+    : session_(session), window_(window)
+{
+}
 
 ExperimentMenu::~ExperimentMenu() = default;
 
 void ExperimentMenu::Attach(const MainFormControls &controls)
 {
+    const std::pair<QAction *, void (ExperimentMenu::*)()> commands[] = {
+        {controls.VersuchOeffnen, &ExperimentMenu::OpenCommand},
+        {controls.VersuchNeuStarten, &ExperimentMenu::RestartCommand},
+        {controls.VersuchSchliessen, &ExperimentMenu::CloseCommand},
+        {controls.VersuchAufgabe, &ExperimentMenu::ShowTaskCommand},
+        {controls.VersuchSpeichern, &ExperimentMenu::SaveCommand},
+    };
+    for (const auto &[item, command] : commands)
+        QObject::connect(item, &QAction::triggered, item, [this, command] { (this->*command)(); });
     restartItem_ = controls.VersuchNeuStarten;
     closeItem_ = controls.VersuchSchliessen;
     taskItem_ = controls.VersuchAufgabe;
@@ -64,7 +77,7 @@ QString ExperimentMenu::StartFolder() const
 
 void ExperimentMenu::OpenCommand()
 {
-    QFileDialog dialog(&window_, QStringLiteral("Versuch öffnen"), StartFolder(), FileFilter);
+    QFileDialog dialog(window_.DialogParent(), QStringLiteral("Versuch öffnen"), StartFolder(), FileFilter);
     dialog.setObjectName(QStringLiteral("ExperimentOpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -116,7 +129,7 @@ void ExperimentMenu::ShowTaskCommand()
     if (!experiment_)
         return;
     if (!task_)
-        task_ = new ExperimentTaskWindow(&window_);
+        task_ = new ExperimentTaskWindow(window_.DialogParent());
     task_->ShowExperiment(*experiment_, QFileInfo(path_).fileName());
 }
 
@@ -129,76 +142,37 @@ void ExperimentMenu::Close()
     store_ = nullptr;
 }
 
-// The start values go through the controls' own handlers, as if the operator
-// had set them: the plant (which stops the timer and resets), the three
-// switches, the values and the preferences the file names; then the loop
-// restarts from rest and the changes of second 0 act before the first tick.
+// The start values go through the operator's own commands: the plant (which
+// stops the timer and resets), the three switches, the values and the
+// preferences the file names; then the loop restarts from rest and the
+// changes of second 0 act before the first tick.
 void ExperimentMenu::Apply(const Experiment &x)
 {
     applying_ = true;
     const LoopState defaults{};
     const ExperimentSettings &s = x.settings;
-    auto radio = [this](const char *name) {
-        return window_.findChild<QRadioButton *>(QString::fromLatin1(name));
-    };
     window_.SelectPlantRow(s.plant.value_or(defaults.PlantIndex));
     const bool hand = s.hand.value_or(false);
-    radio(hand ? "HandButton" : "ReglerButton")->setChecked(true);
-    radio(s.arwu.value_or(false) ? "ARWUOnButton" : "ARWUOffButton")->setChecked(true);
-    radio(s.option.value_or(false) ? "OptionOnButton" : "OptionOffButton")->setChecked(true);
-    window_.SetOperatorValue(SpinValue::w, s.w.value_or(defaults.w));
-    window_.SetOperatorValue(SpinValue::Z, s.z.value_or(defaults.Z));
-    window_.SetOperatorValue(SpinValue::Kr, s.kr.value_or(defaults.Kr));
-    window_.SetOperatorValue(SpinValue::Tn, s.tn.value_or(defaults.Tn));
-    window_.SetOperatorValue(SpinValue::Tv, s.tv.value_or(defaults.Tv));
-    if (s.timeAxis == 600)
-        window_.Zeitachse600Click();
-    else if (s.timeAxis == 300)
-        window_.Zeitachse300Click();
-    else if (s.timeAxis == 180)
-        window_.Zeitachse180Click();
+    session_.SetHandMode(hand);
+    session_.SetArwu(s.arwu.value_or(false));
+    session_.SetOption(s.option.value_or(false));
+    session_.SetValue(SpinValue::w, s.w.value_or(defaults.w));
+    session_.SetValue(SpinValue::Z, s.z.value_or(defaults.Z));
+    session_.SetValue(SpinValue::Kr, s.kr.value_or(defaults.Kr));
+    session_.SetValue(SpinValue::Tn, s.tn.value_or(defaults.Tn));
+    session_.SetValue(SpinValue::Tv, s.tv.value_or(defaults.Tv));
+    if (s.timeAxis == 600 || s.timeAxis == 300 || s.timeAxis == 180)
+        window_.SetTimeAxis(*s.timeAxis);
     if (s.speed)
         window_.SetSpeed(*s.speed);
-    window_.ResetGraphics();
+    session_.Reset();
     if (hand)
-        window_.SetOperatorValue(SpinValue::y, s.y.value_or(defaults.y));
+        session_.SetValue(SpinValue::y, s.y.value_or(defaults.y));
     applying_ = false;
 
     next_ = 0;
     while (next_ < x.events.size() && x.events[next_].tick == 0)
-        ApplyChange(x.events[next_++]);
-}
-
-void ExperimentMenu::ApplyChange(const ScheduledEvent &e)
-{
-    using K = ScheduledEvent::Kind;
-    auto radio = [this](const char *name) {
-        return window_.findChild<QRadioButton *>(QString::fromLatin1(name));
-    };
-    switch (e.kind) {
-    case K::y:
-        // The operator may have switched to the controller by hand: then the
-        // controller sets y, as the disabled arrows show.
-        if (!window_.Loop().HandMode)
-            return;
-        [[fallthrough]];
-    case K::w:
-    case K::z:
-    case K::kr:
-    case K::tn:
-    case K::tv: window_.SetOperatorValue(SpinValueOf(e.kind), e.value); break;
-    case K::arwu: radio(e.on ? "ARWUOnButton" : "ARWUOffButton")->setChecked(true); break;
-    case K::option: radio(e.on ? "OptionOnButton" : "OptionOffButton")->setChecked(true); break;
-    case K::mode: radio(e.on ? "HandButton" : "ReglerButton")->setChecked(true); break;
-    case K::stop:
-        // No value changes: the recording notes the pause itself.
-        window_.Measured().Note("Stop");
-        if (window_.Running())
-            window_.StartStopClick();
-        break;
-    case K::reset: window_.ResetGraphics(); return;
-    }
-    window_.MarkNextTick(EventMarkText(e));
+        session_.Apply(x.events[next_++]);
 }
 
 void ExperimentMenu::AfterTick(int tickCount)
@@ -209,7 +183,7 @@ void ExperimentMenu::AfterTick(int tickCount)
     while (next_ < events.size() && events[next_].tick <= tickCount) {
         const ScheduledEvent &e = events[next_++];
         if (e.tick == tickCount)
-            ApplyChange(e);
+            session_.Apply(e);
     }
 }
 
@@ -232,11 +206,11 @@ Experiment ExperimentMenu::SettingsAsExperiment() const
         x.task = experiment_->task;
         x.events = experiment_->events;
     }
-    const LoopState &loop = window_.Loop();
-    const MainFormControls &c = window_.controls_;
+    const LoopState &loop = session_.Loop();
+    const SwitchPositions &switches = session_.Switches();
     ExperimentSettings &s = x.settings;
     s.plant = loop.PlantIndex;
-    s.hand = c.HandButton->isChecked();
+    s.hand = switches.hand;
     s.w = loop.w;
     s.z = loop.Z;
     s.kr = loop.Kr;
@@ -244,8 +218,8 @@ Experiment ExperimentMenu::SettingsAsExperiment() const
     s.tv = loop.Tv;
     if (*s.hand)
         s.y = loop.y;
-    s.arwu = c.ARWUOnButton->isChecked();
-    s.option = c.OptionOnButton->isChecked();
+    s.arwu = switches.arwu;
+    s.option = switches.option;
     const int axis = window_.Charts().TimeAxisLength();
     if (axis == 180 || axis == 300 || axis == 600)
         s.timeAxis = axis;
@@ -284,7 +258,7 @@ bool ExperimentMenu::Save(const QString &path)
 
 void ExperimentMenu::SaveCommand()
 {
-    QFileDialog dialog(&window_, QStringLiteral("Einstellungen als Versuch speichern"),
+    QFileDialog dialog(window_.DialogParent(), QStringLiteral("Einstellungen als Versuch speichern"),
                        StartFolder(), FileFilter);
     dialog.setObjectName(QStringLiteral("ExperimentSaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -304,7 +278,7 @@ void ExperimentMenu::ShowMessage(const QString &text, const char *objectName)
 {
     // Not modal to the loop: a running loop keeps running behind it.
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kavlon 2"), text,
-                                QMessageBox::Ok, &window_);
+                                QMessageBox::Ok, window_.DialogParent());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QString::fromLatin1(objectName));
     box->open();

@@ -13,22 +13,24 @@ class QAction;
 namespace kavlon {
 
 class ExperimentTaskWindow;
+class LoopSession;
 class SettingsStore;
-class TKavlonMain;
+class WindowServices;
 struct MainFormControls;
 
 // The window's side of experiments, the commands of the menu "Versuch": open
-// a file and apply it to the loop through the controls' own handlers, run its
-// changes at their seconds while the loop runs, restart or close it, and save
-// the window's settings as a file. The loop itself stays the window's.
+// a file and apply it to the loop session as the operator's commands would,
+// run its changes at their seconds while the loop runs, restart or close it,
+// and save the window's settings as a file.
 class ExperimentMenu {
 public:
-    explicit ExperimentMenu(TKavlonMain &window);
+    ExperimentMenu(LoopSession &session, WindowServices &window);
     ~ExperimentMenu();
     ExperimentMenu(const ExperimentMenu &) = delete;
     ExperimentMenu &operator=(const ExperimentMenu &) = delete;
 
-    // Once the window is built: the items that need a loaded experiment.
+    // Once the window is built: the menu's items run these commands; some
+    // need a loaded experiment.
     void Attach(const MainFormControls &controls);
     // Where the open dialog's folder is remembered; null remembers nothing.
     void SetStore(SettingsStore *store) { store_ = store; }
@@ -68,11 +70,11 @@ public:
 
 private:
     void Apply(const Experiment &experiment);
-    void ApplyChange(const ScheduledEvent &event);
     void UpdateItems();
     void ShowMessage(const QString &text, const char *objectName);
 
-    TKavlonMain &window_;
+    LoopSession &session_;
+    WindowServices &window_;
     SettingsStore *store_ = nullptr;
     QAction *restartItem_ = nullptr;
     QAction *closeItem_ = nullptr;

@@ -6,30 +6,21 @@
 #include "app/HelpViewer.h"
 #include "app/MainFormBuilder.h"
 #include "app/MainFormLayout.h"
-#include "app/MeasuredDataFile.h"
 #include "app/NumberFormat.h"
-#include "app/PrinterSetup.h"
 #include "engine/OperatorValues.h"
 #include "engine/PlantTable.h"
-#include "output/ExportInputs.h"
-#include "output/ExportTargets.h"
+#include "experiment/ExperimentFile.h"
 #include "output/ReadoutText.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QWindow>
 
@@ -65,8 +56,13 @@ TKavlonMain::TKavlonMain(QWidget *parent)
     BuildMainForm(*this, controls_);
     controls_.ReglerImage->SetImage(&charts_.ReglerImage());
     controls_.RegelstreckeImage->SetImage(&charts_.RegelstreckeImage());
+    session_.RecordMeasured(true);
+    session_.AddListener(*this);
     evaluationMenu_.Attach(this, controls_);
     experimentMenu_.Attach(controls_);
+    tuningMenu_.Attach(controls_);
+    measuredMenu_.Attach(controls_);
+    outputMenu_.Attach(controls_);
     evaluationMenu_.SetPlantOverlay([this](QPainter &p) { tuningMenu_.PaintPlantChart(p); });
     // On a screen of another ratio the charts start afresh, as after a resize.
     for (ChartView *view : {controls_.ReglerImage, controls_.RegelstreckeImage})
@@ -87,6 +83,7 @@ TKavlonMain::TKavlonMain(QWidget *parent)
 TKavlonMain::~TKavlonMain()
 {
     timer_.stop();
+    session_.RemoveListener(*this);
     // The views point into the charts, which go before the widget tree does.
     controls_.ReglerImage->SetImage(nullptr);
     controls_.RegelstreckeImage->SetImage(nullptr);
@@ -98,8 +95,7 @@ TKavlonMain::~TKavlonMain()
 void TKavlonMain::FormCreate()
 {
     ApplyBackColor(White);
-    printInColor_ = true;
-    controls_.ExportColor->setText(QStringLiteral("&Druck schwarz-weiss"));
+    outputMenu_.SetInColor(true);
 
     settingsOpen_ = OpenSettings();
     LoadSettings();
@@ -110,37 +106,43 @@ void TKavlonMain::FormCreate()
     }
     // (The trace colours follow the background inside the charts.)
 
-    // The operator's values start at the loop's own defaults.
+    // The operator's values start at the loop's own defaults, the switches
+    // where the window's radio buttons start.
     const LoopState defaults{};
-    ResetLoopState(loop_, controls_.ARWUOnButton->isChecked(),
-                   controls_.OptionOnButton->isChecked(), controls_.HandButton->isChecked());
-    loop_.w = defaults.w;
-    loop_.Z = defaults.Z;
-    loop_.Kr = defaults.Kr;
-    loop_.Tn = defaults.Tn;
-    loop_.Tv = defaults.Tv;
+    const SwitchPositions switches{controls_.ARWUOnButton->isChecked(),
+                                   controls_.OptionOnButton->isChecked(),
+                                   controls_.HandButton->isChecked()};
+    LoopState start = session_.Loop();
+    ResetLoopState(start, switches.arwu, switches.option, switches.hand);
+    start.w = defaults.w;
+    start.Z = defaults.Z;
+    start.Kr = defaults.Kr;
+    start.Tn = defaults.Tn;
+    start.Tv = defaults.Tv;
+    start.PlantIndex = defaults.PlantIndex;
+    session_.Preset(start, switches);
+    const LoopState &loop = session_.Loop();
 
     const QString point = QLocale().decimalPoint();
-    controls_.Sollwert->setText(GeneralNumberText(loop_.w, point));
-    controls_.Istwert->setText(GeneralNumberText(loop_.x, point));
-    controls_.Stellgroesse->setText(GeneralNumberText(loop_.y, point));
-    controls_.Stoergroesse->setText(GeneralNumberText(loop_.Z, point));
-    WriteParameterReadOut(controls_.Nachstellzeit, loop_.Tn);
-    WriteParameterReadOut(controls_.Vorhaltezeit, loop_.Tv);
-    WriteParameterReadOut(controls_.Verstaerkung, loop_.Kr);
-    controls_.Interval->setText(QString::number(loop_.Speed));
+    controls_.Sollwert->setText(GeneralNumberText(loop.w, point));
+    controls_.Istwert->setText(GeneralNumberText(loop.x, point));
+    controls_.Stellgroesse->setText(GeneralNumberText(loop.y, point));
+    controls_.Stoergroesse->setText(GeneralNumberText(loop.Z, point));
+    WriteParameterReadOut(controls_.Nachstellzeit, loop.Tn);
+    WriteParameterReadOut(controls_.Vorhaltezeit, loop.Tv);
+    WriteParameterReadOut(controls_.Verstaerkung, loop.Kr);
+    controls_.Interval->setText(QString::number(loop.Speed));
 
     UpdateControllerCaption();
 
-    loop_.PlantIndex = defaults.PlantIndex;
-    checkedPlantItem_ = controls_.PlantItems[loop_.PlantIndex];
+    checkedPlantItem_ = controls_.PlantItems[loop.PlantIndex];
     checkedPlantItem_->setChecked(true);
-    controls_.PlantButtons[loop_.PlantIndex]->setChecked(true);
+    controls_.PlantButtons[loop.PlantIndex]->setChecked(true);
     plantHelpContext_ = checkedPlantItem_->property(HelpContextProperty).toInt();
     UpdatePlantCaption();
 
-    controls_.OptionLabel->setText(Text(OptionLabelOf(loop_)));
-    EnableOption(OptionEnabledFor(loop_.PlantIndex, loop_.HandMode));
+    controls_.OptionLabel->setText(Text(OptionLabelOf(loop)));
+    EnableOption(OptionEnabledFor(loop.PlantIndex, loop.HandMode));
 
     curvesExist_ = true;
     timer_.stop();
@@ -166,7 +168,7 @@ void TKavlonMain::LoadSettings()
     if (!settingsOpen_) {
         charts_.SetTimeAxisLength(Settings::Zeitachse.fallback);
         controls_.Zeitachse600->setChecked(true);
-        loop_.Speed = Settings::Intervall.fallback;
+        session_.Loop().Speed = Settings::Intervall.fallback;
         return;
     }
 
@@ -182,7 +184,7 @@ void TKavlonMain::LoadSettings()
     else
         charts_.SetTimeAxisLength(length);
 
-    loop_.Speed = settings_.Read(Settings::Intervall);
+    session_.Loop().Speed = settings_.Read(Settings::Intervall);
 
     const auto bgr = static_cast<std::uint32_t>(settings_.Read(Settings::Hintergrundfarbe));
     if (bgr != charts_.BackColor()) {
@@ -191,11 +193,8 @@ void TKavlonMain::LoadSettings()
     }
 
     const bool inColour = settings_.Read(Settings::Druckausgabe);
-    if (inColour != printInColor_) {
-        printInColor_ = inColour;
-        controls_.ExportColor->setText(printInColor_ ? QStringLiteral("&Druck schwarz-weiss")
-                                                     : QStringLiteral("&Druck in Farbe"));
-    }
+    if (inColour != outputMenu_.PrintInColor())
+        outputMenu_.SetInColor(inColour);
 }
 
 void TKavlonMain::closeEvent(QCloseEvent *event)
@@ -297,17 +296,14 @@ void TKavlonMain::FormResize()
 // ---------------------------------------------------------------------------
 // Charts
 
-void TKavlonMain::ResetGraphics()
+void TKavlonMain::Restarted(const LoopState &s)
 {
     SetTimerPeriod(ResetTimerPeriod);
-    ResetLoopState(loop_, controls_.ARWUOnButton->isChecked(),
-                   controls_.OptionOnButton->isChecked(), controls_.HandButton->isChecked());
     charts_.SetImageSize(controls_.ReglerImage->width(), controls_.ReglerImage->height());
     charts_.SetPixelRatio(controls_.ReglerImage->DisplayRatio());
-    charts_.ResetCharts(loop_);
-    evaluation_.StartFromRest(loop_);
+    charts_.ResetCharts(s);
+    evaluation_.StartFromRest(s);
     tuningMenu_.Restarted();
-    measured_.StartFromRest(loop_);
     RepaintCharts();
     evaluationMenu_.Refresh();
     experimentMenu_.LoopRestarted();
@@ -345,45 +341,67 @@ void TKavlonMain::RepaintCharts()
 
 void TKavlonMain::ActionOnTimer()
 {
-    ChartTick(loop_, charts_, evaluation_, [this](const LoopState &t) { measured_.Sample(t); });
+    session_.Tick();
     tuningMenu_.AfterTick();
-    if (measured_.TakeFullNotice())
-        TellMeasuredFull();
+    measuredMenu_.AfterTick();
 
+    const LoopState &loop = session_.Loop();
     // The speed is read back from its read-out, which always shows Speed.
     bool ok = false;
     int speed = QLocale().toInt(controls_.Interval->text(), &ok);
     if (!ok || speed < MinSpeed || speed > MaxSpeed)
-        speed = SanitiseSpeed(loop_.Speed);
+        speed = SanitiseSpeed(loop.Speed);
     SetTimerPeriod(TimerPeriod(speed));
 
-    controls_.Istwert->setText(FormatFixed(loop_.x, 1));
-    controls_.Stellgroesse->setText(FormatFixed(loop_.y, 0));
+    controls_.Istwert->setText(FormatFixed(loop.x, 1));
+    controls_.Stellgroesse->setText(FormatFixed(loop.y, 0));
     RepaintCharts();
     evaluationMenu_.Refresh();
     // The experiment's changes due after this second.
-    experimentMenu_.AfterTick(loop_.TickCount);
+    experimentMenu_.AfterTick(loop.TickCount);
 }
 
-void TKavlonMain::LoopChanged(const OperatorSettings &before)
+void TKavlonMain::Ticked(const LoopState &s)
 {
-    if (OperatorSettings::Of(loop_) == before)
-        return;
-    LoopState was = loop_;
-    was.w = before.w;
-    was.Z = before.Z;
-    was.y = before.y;
-    was.Kr = before.Kr;
-    was.Tn = before.Tn;
-    was.Tv = before.Tv;
-    was.HandMode = before.HandMode;
-    was.ARWUOn = before.ARWUOn;
-    was.TotKOn = before.TotKOn;
-    was.StrKOn = before.StrKOn;
-    measured_.Note(ChangeText(was, loop_));
-    evaluation_.OperatorChanged(loop_);
+    charts_.Record(s);
+    evaluation_.Sample(s);
+}
+
+void TKavlonMain::Changed(const LoopState &before, const LoopState &after)
+{
+    if (before.HandMode != after.HandMode)
+        ShowMode();
+    evaluation_.OperatorChanged(after);
     tuningMenu_.LoopChanged();
     evaluationMenu_.Refresh();
+}
+
+void TKavlonMain::SwitchesMoved(const SwitchPositions &switches)
+{
+    // The radio pairs show the session's switches; moving them here is no
+    // click of the operator's.
+    auto show = [](QRadioButton *onButton, QRadioButton *offButton, bool on) {
+        QRadioButton *shown = on ? onButton : offButton;
+        if (shown->isChecked())
+            return;
+        const QSignalBlocker quietOn(onButton);
+        const QSignalBlocker quietOff(offButton);
+        shown->setChecked(true);
+    };
+    show(controls_.HandButton, controls_.ReglerButton, switches.hand);
+    show(controls_.ARWUOnButton, controls_.ARWUOffButton, switches.arwu);
+    show(controls_.OptionOnButton, controls_.OptionOffButton, switches.option);
+}
+
+void TKavlonMain::Applied(const ScheduledEvent &e)
+{
+    using K = ScheduledEvent::Kind;
+    if (e.kind == K::reset)
+        return;
+    if (e.kind == K::stop && Running())
+        StartStopClick();
+    // Marks the next tick on the running time scales ("w=300").
+    charts_.MarkNextTick(EventMarkText(e));
 }
 
 void TKavlonMain::SetTimerPeriod(int ms)
@@ -428,103 +446,46 @@ void TKavlonMain::WriteParameterReadOut(QLineEdit *readOut, Real value)
     readOut->setText(ParameterReadoutText(value, QLocale().decimalPoint()));
 }
 
-void TKavlonMain::SollwertUpDownClick(SpinDirection direction)
+void TKavlonMain::StepValue(SpinValue which, SpinDirection direction)
 {
-    const auto before = OperatorSettings::Of(loop_);
-    loop_.w = SpinStep(loop_.w, SpinValue::w, direction == SpinDirection::Right);
-    controls_.Sollwert->setText(GeneralNumberText(loop_.w, QLocale().decimalPoint()));
-    LoopChanged(before);
+    session_.StepValue(which, direction == SpinDirection::Right);
 }
 
-void TKavlonMain::StoergroesseUpDownClick(SpinDirection direction)
-{
-    const auto before = OperatorSettings::Of(loop_);
-    loop_.Z = SpinStep(loop_.Z, SpinValue::Z, direction == SpinDirection::Right);
-    controls_.Stoergroesse->setText(GeneralNumberText(loop_.Z, QLocale().decimalPoint()));
-    LoopChanged(before);
-}
-
-void TKavlonMain::StellgroesseUpDownClick(SpinDirection direction)
-{
-    const auto before = OperatorSettings::Of(loop_);
-    loop_.y = SpinStep(loop_.y, SpinValue::y, direction == SpinDirection::Right);
-    // y keeps its fraction; only the read-out is rounded.
-    controls_.Stellgroesse->setText(FormatFixed(loop_.y, 0));
-    LoopChanged(before);
-}
-
-void TKavlonMain::StepControllerParameter(Real &value, SpinValue which, QLineEdit *readOut,
-                                          SpinDirection direction)
-{
-    const auto before = OperatorSettings::Of(loop_);
-    value = SpinStep(value, which, direction == SpinDirection::Right);
-    WriteParameterReadOut(readOut, value);
-    if (!loop_.HandMode) // in manual mode the title stays "Handregelung"
-        UpdateControllerCaption();
-    LoopChanged(before);
-}
-
-void TKavlonMain::NachstellzeitUpDownClick(SpinDirection direction)
-{
-    StepControllerParameter(loop_.Tn, SpinValue::Tn, controls_.Nachstellzeit, direction);
-}
-
-void TKavlonMain::VerstaerkungUpDownClick(SpinDirection direction)
-{
-    StepControllerParameter(loop_.Kr, SpinValue::Kr, controls_.Verstaerkung, direction);
-}
-
-void TKavlonMain::VorhaltezeitUpDownClick(SpinDirection direction)
-{
-    StepControllerParameter(loop_.Tv, SpinValue::Tv, controls_.Vorhaltezeit, direction);
-}
+void TKavlonMain::SollwertUpDownClick(SpinDirection d) { StepValue(SpinValue::w, d); }
+void TKavlonMain::StoergroesseUpDownClick(SpinDirection d) { StepValue(SpinValue::Z, d); }
+void TKavlonMain::StellgroesseUpDownClick(SpinDirection d) { StepValue(SpinValue::y, d); }
+void TKavlonMain::NachstellzeitUpDownClick(SpinDirection d) { StepValue(SpinValue::Tn, d); }
+void TKavlonMain::VerstaerkungUpDownClick(SpinDirection d) { StepValue(SpinValue::Kr, d); }
+void TKavlonMain::VorhaltezeitUpDownClick(SpinDirection d) { StepValue(SpinValue::Tv, d); }
 
 void TKavlonMain::SpeedUpDownClick(SpinDirection direction)
 {
     // Written at every click, also when the value did not change.
-    SetSpeed(SpeedStep(loop_.Speed, direction == SpinDirection::Right));
+    SetSpeed(SpeedStep(session_.Loop().Speed, direction == SpinDirection::Right));
 }
 
 void TKavlonMain::SetSpeed(int speed)
 {
-    loop_.Speed = SanitiseSpeed(speed);
-    controls_.Interval->setText(QString::number(loop_.Speed));
-    settings_.Write(Settings::Intervall, loop_.Speed);
+    session_.SetSpeed(speed);
+    controls_.Interval->setText(QString::number(session_.Loop().Speed));
+    settings_.Write(Settings::Intervall, session_.Loop().Speed);
 }
 
-void TKavlonMain::SetOperatorValue(SpinValue which, Real value)
+void TKavlonMain::ValueSet(SpinValue which)
 {
-    const auto before = OperatorSettings::Of(loop_);
+    const LoopState &loop = session_.Loop();
     const QString point = QLocale().decimalPoint();
     switch (which) {
-    case SpinValue::w:
-        loop_.w = value;
-        controls_.Sollwert->setText(GeneralNumberText(loop_.w, point));
-        break;
-    case SpinValue::Z:
-        loop_.Z = value;
-        controls_.Stoergroesse->setText(GeneralNumberText(loop_.Z, point));
-        break;
-    case SpinValue::y:
-        loop_.y = value;
-        controls_.Stellgroesse->setText(FormatFixed(loop_.y, 0));
-        break;
-    case SpinValue::Tn:
-        loop_.Tn = value;
-        WriteParameterReadOut(controls_.Nachstellzeit, loop_.Tn);
-        break;
-    case SpinValue::Kr:
-        loop_.Kr = value;
-        WriteParameterReadOut(controls_.Verstaerkung, loop_.Kr);
-        break;
-    case SpinValue::Tv:
-        loop_.Tv = value;
-        WriteParameterReadOut(controls_.Vorhaltezeit, loop_.Tv);
-        break;
+    case SpinValue::w: controls_.Sollwert->setText(GeneralNumberText(loop.w, point)); break;
+    case SpinValue::Z: controls_.Stoergroesse->setText(GeneralNumberText(loop.Z, point)); break;
+    // y keeps its fraction; only the read-out is rounded.
+    case SpinValue::y: controls_.Stellgroesse->setText(FormatFixed(loop.y, 0)); break;
+    case SpinValue::Tn: WriteParameterReadOut(controls_.Nachstellzeit, loop.Tn); break;
+    case SpinValue::Kr: WriteParameterReadOut(controls_.Verstaerkung, loop.Kr); break;
+    case SpinValue::Tv: WriteParameterReadOut(controls_.Vorhaltezeit, loop.Tv); break;
     }
-    if (!loop_.HandMode) // in manual mode the title stays "Handregelung"
+    if (!loop.HandMode) // in manual mode the title stays "Handregelung"
         UpdateControllerCaption();
-    LoopChanged(before);
 }
 
 // ---------------------------------------------------------------------------
@@ -532,53 +493,37 @@ void TKavlonMain::SetOperatorValue(SpinValue which, Real value)
 
 void TKavlonMain::UpdateControllerCaption()
 {
-    controls_.ReglerLabelPanel->SetCaption(ControllerTitleText(loop_.Kr, loop_.Tn, loop_.Tv));
+    const LoopState &loop = session_.Loop();
+    controls_.ReglerLabelPanel->SetCaption(ControllerTitleText(loop.Kr, loop.Tn, loop.Tv));
 }
 
 void TKavlonMain::UpdatePlantCaption()
 {
-    if (loop_.PlantIndex < PlantCount)
-        controls_.RegelstreckeLabelPanel->SetCaption(Text(Plants[loop_.PlantIndex].title));
+    const LoopState &loop = session_.Loop();
+    if (loop.PlantIndex < PlantCount)
+        controls_.RegelstreckeLabelPanel->SetCaption(Text(Plants[loop.PlantIndex].title));
 }
 
-void TKavlonMain::SetControllerMode(bool controllerOn)
+void TKavlonMain::ShowMode()
 {
-    const auto before = OperatorSettings::Of(loop_);
+    const bool controllerOn = !session_.Loop().HandMode;
     SetEnabled(controls_.HandModeControls, !controllerOn);
     SetEnabled(controls_.ControllerModeControls, controllerOn);
     if (controllerOn)
         UpdateControllerCaption();
     else
         controls_.ReglerLabelPanel->SetCaption(HandModeTitleText());
-    EnableOption(OptionEnabledFor(loop_.PlantIndex, !controllerOn));
-    loop_.HandMode = !controllerOn;
-    LoopChanged(before);
+    EnableOption(OptionEnabledFor(session_.Loop().PlantIndex, !controllerOn));
 }
 
 void TKavlonMain::EnableOption(bool on) { SetEnabled(controls_.OptionControls, on); }
 
-void TKavlonMain::ReglerButtonClick() { SetControllerMode(true); }
-void TKavlonMain::HandButtonClick() { SetControllerMode(false); }
-
-void TKavlonMain::SetSwitch(bool &flag, bool on)
-{
-    const auto before = OperatorSettings::Of(loop_);
-    flag = on;
-    LoopChanged(before);
-}
-
-void TKavlonMain::ARWUOnButtonClick() { SetSwitch(loop_.ARWUOn, true); }
-void TKavlonMain::ARWUOffButtonClick() { SetSwitch(loop_.ARWUOn, false); }
-
-void TKavlonMain::OptionSwitchClick(bool on)
-{
-    const auto before = OperatorSettings::Of(loop_);
-    ApplyOptionSwitch(loop_, on);
-    LoopChanged(before);
-}
-
-void TKavlonMain::OptionOnButtonClick() { OptionSwitchClick(true); }
-void TKavlonMain::OptionOffButtonClick() { OptionSwitchClick(false); }
+void TKavlonMain::ReglerButtonClick() { session_.SetHandMode(false); }
+void TKavlonMain::HandButtonClick() { session_.SetHandMode(true); }
+void TKavlonMain::ARWUOnButtonClick() { session_.SetArwu(true); }
+void TKavlonMain::ARWUOffButtonClick() { session_.SetArwu(false); }
+void TKavlonMain::OptionOnButtonClick() { session_.SetOption(true); }
+void TKavlonMain::OptionOffButtonClick() { session_.SetOption(false); }
 
 // ---------------------------------------------------------------------------
 // Plants
@@ -595,12 +540,11 @@ void TKavlonMain::SelectPlant(int index, const QString &optionText, QToolButton 
     controls_.StartButton->setEnabled(true);
     controls_.StopButton->setEnabled(false);
     timer_.stop();
-    loop_.PlantIndex = static_cast<std::uint8_t>(index);
     controls_.OptionLabel->setText(optionText);
     plantHelpContext_ = plantMenuItem->property(HelpContextProperty).toInt();
+    session_.ChoosePlant(index);
     UpdatePlantCaption();
-    EnableOption(OptionEnabledFor(index, loop_.HandMode));
-    ResetGraphics();
+    EnableOption(OptionEnabledFor(index, session_.Loop().HandMode));
 }
 
 void TKavlonMain::SelectPlantRow(int index)
@@ -620,6 +564,16 @@ void TKavlonMain::PT2Totzeit80KompClick() { SelectPlantRow(6); }
 
 // ---------------------------------------------------------------------------
 // Preferences
+
+void TKavlonMain::SetTimeAxis(int length)
+{
+    if (length == 600)
+        Zeitachse600Click();
+    else if (length == 300)
+        Zeitachse300Click();
+    else if (length == 180)
+        Zeitachse180Click();
+}
 
 void TKavlonMain::TimeAxisCommand(int length, QAction *item)
 {
@@ -641,36 +595,6 @@ void TKavlonMain::BackgroundColorClick()
     ResetGraphics();
 }
 
-void TKavlonMain::ExportColorClick()
-{
-    printInColor_ = !printInColor_;
-    controls_.ExportColor->setText(printInColor_ ? QStringLiteral("&Druck schwarz-weiss")
-                                                 : QStringLiteral("&Druck in Farbe"));
-    settings_.Write(Settings::Druckausgabe, printInColor_);
-}
-
-ExportInputs TKavlonMain::ExportState() const
-{
-    ExportInputs in;
-    in.ControllerTitle = controls_.ReglerLabelPanel->Caption();
-    in.PlantIndex = loop_.PlantIndex;
-    in.Charts = &charts_;
-    in.HandMode = loop_.HandMode;
-    in.ARWUOn = loop_.ARWUOn;
-    in.TotKOn = loop_.TotKOn;
-    in.StrKOn = loop_.StrKOn;
-    in.TvText = controls_.Vorhaltezeit->text();
-    in.TnText = controls_.Nachstellzeit->text();
-    in.KrText = controls_.Verstaerkung->text();
-    in.OptionCaption = controls_.OptionLabel->text();
-    in.OptionEnabled = controls_.OptionLabel->isEnabled();
-    in.PrintInColor = printInColor_;
-    // Only with something to show, so that the plain page stays as it was.
-    if (evaluation_.ShowsAnything() || evaluation_.FiguresEnabled)
-        in.Evaluated = &evaluation_;
-    return in;
-}
-
 void TKavlonMain::ShowOutputFailure(const QString &message)
 {
     // Not modal to the loop: the simulation keeps running behind the message.
@@ -679,45 +603,6 @@ void TKavlonMain::ShowOutputFailure(const QString &message)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("OutputFailureMessage"));
     box->open();
-}
-
-void TKavlonMain::CopyClick()
-{
-    // The copy runs start to end without handling events: one consistent state.
-    const QImage picture = RenderClipboardPicture(ExportState());
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard)
-        clipboard->setImage(picture);
-    const QMimeData *held = clipboard ? clipboard->mimeData() : nullptr;
-    if (picture.isNull() || !held || !held->hasImage())
-        ShowOutputFailure(
-            QStringLiteral("Die Graphik konnte nicht in die Zwischenablage kopiert werden."));
-}
-
-void TKavlonMain::PrintClick()
-{
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer_.get(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // No tick may change the traces while the page is drawn.
-    const bool running = timer_.isActive();
-    timer_.stop();
-    const bool printed = PrintExport(*printer_, ExportState());
-    if (running)
-        timer_.start();
-    if (!printed)
-        ShowOutputFailure(QStringLiteral("Die Graphik konnte nicht gedruckt werden."));
-}
-
-void TKavlonMain::DruckerEinstellungClick()
-{
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // The printer itself can be chosen too, not only paper and orientation.
-    PrinterSetupDialog dialog(*printer_, this);
-    dialog.exec(); // its answer changes nothing but the printer's own settings
 }
 
 void TKavlonMain::AboutItClick()
@@ -732,158 +617,6 @@ void TKavlonMain::AboutItClick()
         box->exec();
     }
 }
-
-// ---------------------------------------------------------------------------
-// Evaluation
-
-void TKavlonMain::MesscursorClick() { evaluationMenu_.CursorCommand(); }
-void TKavlonMain::KennwerteClick() { evaluationMenu_.FiguresCommand(); }
-void TKavlonMain::Toleranzband1Click() { evaluationMenu_.BandCommand(1); }
-void TKavlonMain::Toleranzband2Click() { evaluationMenu_.BandCommand(2); }
-void TKavlonMain::Toleranzband5Click() { evaluationMenu_.BandCommand(5); }
-void TKavlonMain::KennwerteTabelleClick() { evaluationMenu_.TableCommand(); }
-void TKavlonMain::KurveMerkenClick() { evaluationMenu_.KeepReferenceCommand(); }
-void TKavlonMain::ReferenzLoeschenClick() { evaluationMenu_.ClearReferenceCommand(); }
-void TKavlonMain::SprungantwortClick() { tuningMenu_.StepTestCommand(); }
-void TKavlonMain::KennfeldClick() { tuningMenu_.MapCommand(); }
-
-void TKavlonMain::SwitchMode(bool controllerOn)
-{
-    QRadioButton *button = controllerOn ? controls_.ReglerButton : controls_.HandButton;
-    if (!button->isChecked())
-        button->click();
-}
-
-void TKavlonMain::SetManualOutput(Real y)
-{
-    const auto before = OperatorSettings::Of(loop_);
-    const SpinRange r = RangeOf(SpinValue::y);
-    loop_.y = Clamp(y, r.lo, r.hi);
-    controls_.Stellgroesse->setText(FormatFixed(loop_.y, 0));
-    LoopChanged(before);
-}
-
-void TKavlonMain::SetControllerValues(Real kr, Real tn, Real tv)
-{
-    const auto before = OperatorSettings::Of(loop_);
-    const auto limit = [](Real v, SpinValue which) {
-        const SpinRange r = RangeOf(which);
-        return Clamp(v, r.lo, r.hi);
-    };
-    loop_.Kr = limit(kr, SpinValue::Kr);
-    loop_.Tn = limit(tn, SpinValue::Tn);
-    loop_.Tv = limit(tv, SpinValue::Tv);
-    WriteParameterReadOut(controls_.Verstaerkung, loop_.Kr);
-    WriteParameterReadOut(controls_.Nachstellzeit, loop_.Tn);
-    WriteParameterReadOut(controls_.Vorhaltezeit, loop_.Tv);
-    if (!loop_.HandMode)
-        UpdateControllerCaption();
-    LoopChanged(before);
-}
-
-LoopState TKavlonMain::RestartedInControllerMode() const
-{
-    LoopState s = loop_;
-    ResetLoopState(s, controls_.ARWUOnButton->isChecked(), controls_.OptionOnButton->isChecked(),
-                   false);
-    return s;
-}
-
-// ---------------------------------------------------------------------------
-// Measured data
-
-namespace {
-
-const QString GermanCsvFilter =
-    QStringLiteral("CSV f\u00FCr deutsche Tabellenkalkulation, Semikolon und Dezimalkomma (*.csv)");
-const QString InternationalCsvFilter =
-    QStringLiteral("CSV international, Komma und Dezimalpunkt (*.csv)");
-
-} // namespace
-
-CsvTitle TKavlonMain::MeasuredTitle() const
-{
-    CsvTitle title;
-    title.Program = "Kavlon 2 " KAVLON_VERSION;
-    title.Date = QLocale(QLocale::German, QLocale::Germany)
-                     .toString(QDateTime::currentDateTime(), QStringLiteral("dd.MM.yyyy HH:mm:ss"))
-                     .toStdString();
-    title.Start = measured_.Start();
-    if (experimentMenu_.Loaded())
-        title.Experiment = experimentMenu_.Current()->title;
-    return title;
-}
-
-bool TKavlonMain::SaveMeasuredData(const QString &path, CsvForm form)
-{
-    const QString failure = WriteMeasuredFile(measured_, MeasuredTitle(), form, path);
-    if (failure.isEmpty())
-        return true;
-    ShowOutputFailure(failure);
-    return false;
-}
-
-void TKavlonMain::MesswerteSpeichernClick()
-{
-    if (measured_.Empty()) {
-        auto *box = new QMessageBox(
-            QMessageBox::Information, QStringLiteral("Kavlon 2"),
-            QStringLiteral("Seit dem letzten Start sind noch keine Messwerte aufgezeichnet. "
-                           "Starten Sie die Simulation; danach k\u00F6nnen Sie die Messwerte "
-                           "speichern."),
-            QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setObjectName(QStringLiteral("NoMeasuredDataMessage"));
-        box->open();
-        return;
-    }
-    QString folder = settings_.Read(Settings::MesswerteOrdner);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    QFileDialog dialog(this, QStringLiteral("Messwerte speichern"), folder);
-    dialog.setObjectName(QStringLiteral("MeasuredDataDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({GermanCsvFilter, InternationalCsvFilter});
-    dialog.selectNameFilter(settings_.Read(Settings::MesswerteDeutsch) ? GermanCsvFilter
-                                                                       : InternationalCsvFilter);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(ProposedMeasuredFileName(measured_.Start(), QDateTime::currentDateTime()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().constFirst();
-    const bool german = dialog.selectedNameFilter() != InternationalCsvFilter;
-    settings_.Write(Settings::MesswerteOrdner, QFileInfo(path).absolutePath());
-    settings_.Write(Settings::MesswerteDeutsch, german);
-    SaveMeasuredData(path, german ? CsvForm::German : CsvForm::International);
-}
-
-void TKavlonMain::TellMeasuredFull()
-{
-    const QString text =
-        QStringLiteral("Die Messwertaufzeichnung ist voll: %1 Sekunden (%2 Stunden) sind "
-                       "aufgezeichnet. Die Simulation l\u00E4uft weiter, neue Messwerte werden "
-                       "aber nicht mehr aufgezeichnet.\n\nSpeichern Sie die Messwerte mit "
-                       "\u201EVersuch \u2192 Messwerte speichern\u2026\u201C; nach einem Reset "
-                       "beginnt eine neue Aufzeichnung.")
-            .arg(QLocale(QLocale::German, QLocale::Germany)
-                     .toString(static_cast<qulonglong>(measured_.Size())))
-            .arg(static_cast<qulonglong>(measured_.Size() / 3600));
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Kavlon 2"), text,
-                                QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("MeasuredFullMessage"));
-    box->setModal(false);
-    box->show();
-}
-
-// ---------------------------------------------------------------------------
-// Experiments
-
-void TKavlonMain::VersuchOeffnenClick() { experimentMenu_.OpenCommand(); }
-void TKavlonMain::VersuchNeuStartenClick() { experimentMenu_.RestartCommand(); }
-void TKavlonMain::VersuchSchliessenClick() { experimentMenu_.CloseCommand(); }
-void TKavlonMain::VersuchAufgabeClick() { experimentMenu_.ShowTaskCommand(); }
-void TKavlonMain::VersuchSpeichernClick() { experimentMenu_.SaveCommand(); }
 
 // ---------------------------------------------------------------------------
 // Help
@@ -903,7 +636,7 @@ void TKavlonMain::GeneralHelpClick() { CallHelp(HelpCommand::Context, layout::Wi
 
 void TKavlonMain::HelpOnControllerClick()
 {
-    if (!loop_.HandMode)
+    if (!session_.Loop().HandMode)
         CallHelp(HelpCommand::Context,
                  controls_.ReglerLabelPanel->property(HelpContextProperty).toInt());
 }

@@ -6,13 +6,17 @@
 #include "app/ExperimentMenu.h"
 #include "app/KeyPreview.h"
 #include "app/MainFormControls.h"
+#include "app/MeasuredDataMenu.h"
+#include "app/OutputMenu.h"
 #include "app/Settings.h"
 #include "app/SpinArrows.h"
 #include "app/TuningMenu.h"
+#include "app/WindowServices.h"
 #include "charts/Evaluation.h"
 #include "charts/LiveCharts.h"
 #include "engine/LoopState.h"
 #include "engine/OperatorValues.h"
+#include "session/LoopSession.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -28,64 +32,69 @@ class QToolButton;
 
 namespace kavlon {
 
-struct ExportInputs;
 enum class HelpCommand : unsigned;
 
-// The main window: owns the loop state, the live charts, the simulation timer,
-// the settings store and the help file path, and runs the operator's commands
-// on them. BuildMainForm makes the controls and menu from the layout tables
-// and wires them to the handlers below; KeyPreview brings space and Escape to
-// FormKeyPress; FormResize fits the charts to the window.
-class TKavlonMain : public QMainWindow {
+// The main window: owns the loop session, the live charts, the simulation
+// timer, the settings store and the help file path, and shows the session's
+// loop. BuildMainForm makes the controls and menu from the layout tables and
+// wires the classic commands to the handlers below; the menus "Auswertung"
+// and "Versuch" connect their own. KeyPreview brings space and Escape to
+// FormKeyPress; FormResize fits the charts to the window. The radio buttons,
+// read-outs and titles show what the session holds; they hold nothing.
+class TKavlonMain : public QMainWindow, public WindowServices, private LoopListener {
     Q_OBJECT
 public:
     explicit TKavlonMain(QWidget *parent = nullptr);
     ~TKavlonMain() override;
 
-    // The one loop state. Changing it between ticks is what the handlers do;
-    // tests and benchmarks use the same access.
-    LoopState &Loop() { return loop_; }
-    const LoopState &Loop() const { return loop_; }
-    const LiveCharts &Charts() const { return charts_; }
+    // The one loop, as every command changes it.
+    LoopSession &Session() { return session_; }
+    // Tests and benchmarks set values behind the operator's back here.
+    LoopState &Loop() { return session_.Loop(); }
+    const LoopState &Loop() const { return session_.Loop(); }
+    const LiveCharts &Charts() const override { return charts_; }
     // The cursors, step figures and reference over the charts.
-    const Evaluation &ChartEvaluation() const { return evaluation_; }
+    const Evaluation &ChartEvaluation() const override { return evaluation_; }
     const EvaluationMenu &EvaluationCommands() const { return evaluationMenu_; }
-    // Every tick of the current run. An experiment notes its events here
-    // (Note) before the tick they act on; operator changes are noted already.
-    MeasuredRun &Measured() { return measured_; }
-    const MeasuredRun &Measured() const { return measured_; }
+    // Every tick of the current run, with the operator's and the
+    // experiment's changes noted before the tick they act on.
+    MeasuredRun &Measured() { return session_.Measured(); }
+    const MeasuredRun &Measured() const { return session_.Measured(); }
     // The German form's text block for the recording as it stands.
-    CsvTitle MeasuredTitle() const;
+    CsvTitle MeasuredTitle() const { return measuredMenu_.Title(); }
     // Writes the recording to `path`; on failure tells the operator in German
     // and keeps the recording. Returns whether the file was written.
-    bool SaveMeasuredData(const QString &path, CsvForm form);
+    bool SaveMeasuredData(const QString &path, CsvForm form)
+    {
+        return measuredMenu_.Save(path, form);
+    }
     // The experiment files: loading, the changes at their seconds, saving.
     ExperimentMenu &ExperimentCommands() { return experimentMenu_; }
     QTimer &SimulationTimer() { return timer_; }
-    bool Running() const { return timer_.isActive(); }
-    bool PrintInColor() const { return printInColor_; }
+    bool Running() const override { return timer_.isActive(); }
+    bool PrintInColor() const { return outputMenu_.PrintInColor(); }
     int PlantHelpContext() const { return plantHelpContext_; }
     QString HelpFilePath() const { return helpFilePath_; }
     const SettingsStore &Store() const { return settings_; }
     QWidget *ClientArea() const { return controls_.ClientArea; }
     // The session's printer, once a print or the printer set-up made it.
-    const QPrinter *Printer() const { return printer_.get(); }
+    const QPrinter *Printer() const { return outputMenu_.Printer(); }
     const TuningMenu &TuningCommands() const { return tuningMenu_; }
 
-    // What the step test and the tuning map do to the loop, each through the
-    // window's own controls and handlers: the mode switch (a click on its
-    // radio button), manual output y, and Kr, Tn, Tv with their read-outs.
-    void SwitchMode(bool controllerOn);
-    void SetManualOutput(Real y);
-    void SetControllerValues(Real kr, Real tn, Real tv);
-    // The loop as a reset would restart it now, in controller mode.
-    LoopState RestartedInControllerMode() const;
+    // What the menus ask of the window.
+    QWidget *DialogParent() override { return this; }
+    void RepaintCharts() override;
+    void SelectPlantRow(int index) override;
+    void SetTimeAxis(int length) override;
+    // The computation speed (1..100), its read-out and the stored preference.
+    void SetSpeed(int speed) override;
+    void ShowOutputFailure(const QString &message) override;
 
 public slots:
     // The simulation tick.
     void ActionOnTimer();
 
-    void StartStopClick();
+    void StartStopClick() override;
     void ResetClick();
     void ExitButtonClick();
 
@@ -116,35 +125,12 @@ public slots:
     void Zeitachse300Click();
     void Zeitachse180Click();
     void BackgroundColorClick();
-    void ExportColorClick();
 
-    // Filled by the export and the information dialog.
-    void CopyClick();
-    void PrintClick();
-    void DruckerEinstellungClick();
+    // The information dialog.
     void AboutItClick();
 
-    // The menu "Auswertung".
-    void MesscursorClick();
-    void KennwerteClick();
-    void Toleranzband1Click();
-    void Toleranzband2Click();
-    void Toleranzband5Click();
-    void KennwerteTabelleClick();
-    void KurveMerkenClick();
-    void ReferenzLoeschenClick();
     void HelpOnEvaluationClick();
-    void SprungantwortClick();
-    void KennfeldClick();
     void HelpOnTuningClick();
-
-    // The menu "Versuch".
-    void MesswerteSpeichernClick();
-    void VersuchOeffnenClick();
-    void VersuchNeuStartenClick();
-    void VersuchSchliessenClick();
-    void VersuchAufgabeClick();
-    void VersuchSpeichernClick();
 
     void GeneralHelpClick();
     void HelpOnControllerClick();
@@ -156,25 +142,17 @@ public slots:
 
 public:
     void FormResize();
-    // Loop state from rest (flags from the three switches), fresh charts and lists.
-    void ResetGraphics();
+    // The loop from rest (flags from the three switches), fresh charts and lists.
+    void ResetGraphics() { session_.Reset(); }
     void SetPanelColors();
-    // SelectPlant with the row of the plant table.
-    void SelectPlantRow(int index);
     void UpdateControllerCaption();
     void UpdatePlantCaption();
-    void SetControllerMode(bool controllerOn);
     void EnableOption(bool on);
     void SelectPlant(int index, const QString &optionText, QToolButton *plantButton,
                      QAction *plantMenuItem);
-    // Sets one of the operator's values as its arrows would leave it: the
-    // value, its read-out, the controller's title; a change of the loop for
-    // the evaluation. The value must lie in its range.
-    void SetOperatorValue(SpinValue which, Real value);
-    // The computation speed (1..100), its read-out and the stored preference.
-    void SetSpeed(int speed);
-    // Marks the next tick on the running time scales ("w=300").
-    void MarkNextTick(const std::string &text) { charts_.MarkNextTick(text); }
+    // Sets one of the operator's values as a command would. The value must
+    // lie in its range.
+    void SetOperatorValue(SpinValue which, Real value) { session_.SetValue(which, value); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -189,55 +167,52 @@ private:
     // Space and Escape, seen before the focused control; never consumed.
     void FormKeyPress(QChar key);
     void ApplyBackColor(std::uint32_t bgr);
-    void SetSwitch(bool &flag, bool on);
-    void OptionSwitchClick(bool on);
     void TimeAxisCommand(int length, QAction *item);
     void SetTimerPeriod(int ms);
     void CallHelp(HelpCommand command, int number);
     void WriteParameterReadOut(QLineEdit *readOut, Real value);
-    // One click on the Tn, Kr or Tv arrows: value, read-out, controller title.
-    void StepControllerParameter(Real &value, SpinValue which, QLineEdit *readOut,
-                                 SpinDirection direction);
-    void RepaintCharts();
-    // Tells the evaluation of an operator command that changed the loop
-    // (`before` is what it was); one that changed nothing is no event.
-    void LoopChanged(const OperatorSettings &before);
-    // What the print and clipboard export read of the window.
-    ExportInputs ExportState() const;
-    void ShowOutputFailure(const QString &message);
+    // One click on the arrows of an operator value.
+    void StepValue(SpinValue which, SpinDirection direction);
+    // The read-out of one operator value (and the controller's title with
+    // Kr, Tn and Tv), written whenever a command sets it.
+    void ShowValue(SpinValue which);
+    // The controls of manual and controller mode and the titles they show.
+    void ShowMode();
+
+    // What the session tells the window.
+    void Restarted(const LoopState &s) override;
+    void Changed(const LoopState &before, const LoopState &after) override;
+    void Ticked(const LoopState &s) override;
+    void SwitchesMoved(const SwitchPositions &switches) override;
+    void Applied(const ScheduledEvent &e) override;
+    void ValueSet(SpinValue which) override;
+
     // Once, after the window is first shown: what became of a settings file
     // the store could not read.
     void TellOfDamagedSettings();
-    // Once a run, when the recording is full.
-    void TellMeasuredFull();
 
-    LoopState loop_;
+    LoopSession session_;
     LiveCharts charts_;
     Evaluation evaluation_;
     EvaluationMenu evaluationMenu_{evaluation_, charts_};
-    friend class TuningMenu; // repaints the charts
-    TuningMenu tuningMenu_{*this};
-    MeasuredRun measured_;
-    ExperimentMenu experimentMenu_{*this};
+    TuningMenu tuningMenu_{session_, *this};
+    ExperimentMenu experimentMenu_{session_, *this};
     QTimer timer_;
     SettingsStore settings_;
+    MeasuredDataMenu measuredMenu_{session_, *this, settings_, experimentMenu_};
+    OutputMenu outputMenu_{session_, *this, settings_, timer_};
     bool settingsOpen_ = false;
     QString helpFilePath_ = QString::fromLatin1(HelpFileName);
-    bool printInColor_ = true;
     int plantHelpContext_ = 0; // the selected plant's topic
     bool curvesExist_ = false;
     bool closed_ = false;
     bool damageTold_ = false;
     KeyPreview keyPreview_;
 
-    // The controls the handlers work on, as BuildMainForm made them. The
-    // experiment reads the switch positions from them.
-    friend class ExperimentMenu;
+    // The controls the handlers work on, as BuildMainForm made them.
     MainFormControls controls_;
     QAction *checkedPlantItem_ = nullptr;
 
-    // One printer for the session, so that the printer set-up applies to the next print.
-    std::unique_ptr<QPrinter> printer_;
 };
 
 } // namespace kavlon

@@ -47,26 +47,42 @@ struct MainFormControls {
     QRadioButton *HandButton = nullptr;
     QRadioButton *ReglerButton = nullptr;
     QRadioButton *ARWUOnButton = nullptr;
+    QRadioButton *ARWUOffButton = nullptr;
     QRadioButton *OptionOnButton = nullptr;
+    QRadioButton *OptionOffButton = nullptr;
     QLabel *OptionLabel = nullptr;
 
     QAction *StartStop = nullptr;
+    // The menu "Ausgabe" and the print button, whose commands the output
+    // menu connects.
+    QAction *Copy = nullptr;
+    QAction *Print = nullptr;
+    QAction *DruckerEinstellung = nullptr;
+    QToolButton *PrintButton = nullptr;
     QAction *Zeitachse600 = nullptr;
     QAction *Zeitachse300 = nullptr;
     QAction *Zeitachse180 = nullptr;
     QAction *BackgroundColor = nullptr;
     QAction *ExportColor = nullptr;
-    // The menu "Auswertung": its switches and the band's radio items.
+    // The menu "Auswertung", whose commands the evaluation and tuning menus
+    // connect themselves.
     QAction *Messcursor = nullptr;
     QAction *Kennwerte = nullptr;
     QAction *Toleranzband1 = nullptr;
     QAction *Toleranzband2 = nullptr;
     QAction *Toleranzband5 = nullptr;
+    QAction *KennwerteTabelle = nullptr;
+    QAction *KurveMerken = nullptr;
     QAction *ReferenzLoeschen = nullptr;
-    // The menu "Versuch": the commands that need a loaded experiment.
+    QAction *Sprungantwort = nullptr;
+    QAction *Kennfeld = nullptr;
+    // The menu "Versuch", whose commands the experiment menu connects.
+    QAction *VersuchOeffnen = nullptr;
     QAction *VersuchNeuStarten = nullptr;
     QAction *VersuchSchliessen = nullptr;
     QAction *VersuchAufgabe = nullptr;
+    QAction *VersuchSpeichern = nullptr;
+    QAction *MesswerteSpeichern = nullptr;
 
     // The tool button and the menu item of each plant, by plant index.
     std::array<QToolButton *, PlantCount> PlantButtons{};

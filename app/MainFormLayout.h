@@ -222,7 +222,7 @@ inline constexpr auto Controls = std::to_array<Control>({
 
     Tool("ExitButton", 0, ToolPicture::Door, "Programm beenden").On(&TKavlonMain::ExitButtonClick),
     Tool("PrintButton", 25, ToolPicture::Printer, "Graphik ausdrucken")
-        .On(&TKavlonMain::PrintClick),
+        .KeptIn(&MainFormControls::PrintButton),
     PlantTool(0),
     PlantTool(1),
     PlantTool(2),
@@ -320,6 +320,7 @@ inline constexpr auto Controls = std::to_array<Control>({
         .Only(EnabledWith::ControllerMode),
     C("ARWUOffButton", "ARWUPanel", Kind::Radio, 48, 8, 41, 17, Arial12Bold, "Aus", "", NoHelp,
       true, true)
+        .KeptIn(&MainFormControls::ARWUOffButton)
         .On(&TKavlonMain::ARWUOffButtonClick)
         .Only(EnabledWith::ControllerMode),
     C("ARWUOnButton", "ARWUPanel", Kind::Radio, 96, 8, 41, 17, Arial12Bold, "Ein")
@@ -332,6 +333,7 @@ inline constexpr auto Controls = std::to_array<Control>({
         .Only(EnabledWith::Option),
     C("OptionOffButton", "OptionPanel", Kind::Radio, 48, 8, 41, 17, Arial12Bold, "Aus", "", NoHelp,
       true, true)
+        .KeptIn(&MainFormControls::OptionOffButton)
         .On(&TKavlonMain::OptionOffButtonClick)
         .Only(EnabledWith::Option),
     C("OptionOnButton", "OptionPanel", Kind::Radio, 96, 8, 41, 17, Arial12Bold, "Ein")
@@ -430,11 +432,11 @@ inline constexpr auto Menu = std::to_array<MenuItem>({
         .On(&TKavlonMain::StartStopClick),
     BarCommand("Reset", "&Reset", "Esc-Taste drücken").On(&TKavlonMain::ResetClick),
     Sub("Ausgabe", "Aus&gabe"),
-    M("Copy", "Ausgabe", "&Kopieren", NoRadio, NoHelp, CtrlC).On(&TKavlonMain::CopyClick),
-    M("Print", "Ausgabe", "&Drucken", NoRadio, NoHelp, CtrlP).On(&TKavlonMain::PrintClick),
+    M("Copy", "Ausgabe", "&Kopieren", NoRadio, NoHelp, CtrlC).KeptIn(&MainFormControls::Copy),
+    M("Print", "Ausgabe", "&Drucken", NoRadio, NoHelp, CtrlP).KeptIn(&MainFormControls::Print),
     M("N2", "Ausgabe", "-"),
     M("DruckerEinstellung", "Ausgabe", "Drucker-&Einstellung")
-        .On(&TKavlonMain::DruckerEinstellungClick),
+        .KeptIn(&MainFormControls::DruckerEinstellung),
     Sub("Optionen", "&Optionen"),
     M("Zeitachse600", "Optionen", "Zeitachse 600 s", TimeAxisRadioGroup)
         .KeptIn(&MainFormControls::Zeitachse600)
@@ -451,58 +453,51 @@ inline constexpr auto Menu = std::to_array<MenuItem>({
         .On(&TKavlonMain::BackgroundColorClick),
     M("N5", "Optionen", "-"),
     M("ExportColor", "Optionen", "&Druckausgabe")
-        .KeptIn(&MainFormControls::ExportColor)
-        .On(&TKavlonMain::ExportColorClick),
+        .KeptIn(&MainFormControls::ExportColor),
     Sub("AuswertungMenu", "A&uswertung"),
     M("Messcursor", "AuswertungMenu", "&Messcursor")
         .Switch()
-        .KeptIn(&MainFormControls::Messcursor)
-        .On(&TKavlonMain::MesscursorClick),
+        .KeptIn(&MainFormControls::Messcursor),
     M("Kennwerte", "AuswertungMenu", "&Kennwerte")
         .Switch()
-        .KeptIn(&MainFormControls::Kennwerte)
-        .On(&TKavlonMain::KennwerteClick),
+        .KeptIn(&MainFormControls::Kennwerte),
     M("Toleranzband1", "AuswertungMenu", "Toleranzband &1 %", BandRadioGroup)
-        .KeptIn(&MainFormControls::Toleranzband1)
-        .On(&TKavlonMain::Toleranzband1Click),
+        .KeptIn(&MainFormControls::Toleranzband1),
     M("Toleranzband2", "AuswertungMenu", "Toleranzband &2 %", BandRadioGroup)
-        .KeptIn(&MainFormControls::Toleranzband2)
-        .On(&TKavlonMain::Toleranzband2Click),
+        .KeptIn(&MainFormControls::Toleranzband2),
     M("Toleranzband5", "AuswertungMenu", "Toleranzband &5 %", BandRadioGroup)
-        .KeptIn(&MainFormControls::Toleranzband5)
-        .On(&TKavlonMain::Toleranzband5Click),
+        .KeptIn(&MainFormControls::Toleranzband5),
     M("KennwerteTabelle", "AuswertungMenu", "Kennwerte-&Tabelle…")
-        .On(&TKavlonMain::KennwerteTabelleClick),
+        .KeptIn(&MainFormControls::KennwerteTabelle),
     M("N6", "AuswertungMenu", "-"),
-    M("KurveMerken", "AuswertungMenu", "K&urve merken").On(&TKavlonMain::KurveMerkenClick),
+    M("KurveMerken", "AuswertungMenu", "K&urve merken")
+        .KeptIn(&MainFormControls::KurveMerken),
     M("ReferenzLoeschen", "AuswertungMenu", "Referenz &löschen")
-        .KeptIn(&MainFormControls::ReferenzLoeschen)
-        .On(&TKavlonMain::ReferenzLoeschenClick),
+        .KeptIn(&MainFormControls::ReferenzLoeschen),
     M("N11", "AuswertungMenu", "-"),
     M("Sprungantwort", "AuswertungMenu", "&Sprungantwort auswerten…")
-        .On(&TKavlonMain::SprungantwortClick),
-    M("Kennfeld", "AuswertungMenu", "Kenn&feld…").On(&TKavlonMain::KennfeldClick),
+        .KeptIn(&MainFormControls::Sprungantwort),
+    M("Kennfeld", "AuswertungMenu", "Kenn&feld…")
+        .KeptIn(&MainFormControls::Kennfeld),
     M("N7", "AuswertungMenu", "-"),
     M("HelpOnEvaluation", "AuswertungMenu", "Hilfe zur &Auswertung", NoRadio, EvaluationHelpContext)
         .On(&TKavlonMain::HelpOnEvaluationClick),
     M("HelpOnTuning", "AuswertungMenu", "Hilfe zur &Reglereinstellung", NoRadio, TuningHelpContext)
         .On(&TKavlonMain::HelpOnTuningClick),
     Sub("VersuchMenu", "&Versuch"),
-    M("VersuchOeffnen", "VersuchMenu", "Versuch &öffnen…").On(&TKavlonMain::VersuchOeffnenClick),
+    M("VersuchOeffnen", "VersuchMenu", "Versuch &öffnen…")
+        .KeptIn(&MainFormControls::VersuchOeffnen),
     M("VersuchNeuStarten", "VersuchMenu", "Versuch &neu starten")
-        .KeptIn(&MainFormControls::VersuchNeuStarten)
-        .On(&TKavlonMain::VersuchNeuStartenClick),
+        .KeptIn(&MainFormControls::VersuchNeuStarten),
     M("VersuchSchliessen", "VersuchMenu", "Versuch s&chließen")
-        .KeptIn(&MainFormControls::VersuchSchliessen)
-        .On(&TKavlonMain::VersuchSchliessenClick),
+        .KeptIn(&MainFormControls::VersuchSchliessen),
     M("VersuchAufgabe", "VersuchMenu", "&Aufgabe anzeigen")
-        .KeptIn(&MainFormControls::VersuchAufgabe)
-        .On(&TKavlonMain::VersuchAufgabeClick),
+        .KeptIn(&MainFormControls::VersuchAufgabe),
     M("N8", "VersuchMenu", "-"),
     M("VersuchSpeichern", "VersuchMenu", "Einstellungen als Versuch &speichern…")
-        .On(&TKavlonMain::VersuchSpeichernClick),
+        .KeptIn(&MainFormControls::VersuchSpeichern),
     M("MesswerteSpeichern", "VersuchMenu", "&Messwerte speichern…")
-        .On(&TKavlonMain::MesswerteSpeichernClick),
+        .KeptIn(&MainFormControls::MesswerteSpeichern),
     Sub("HilfeMenu", "&Hilfe"),
     M("GeneralHelp", "HilfeMenu", "&Grundlagen", NoRadio, WindowHelpContext, F1)
         .On(&TKavlonMain::GeneralHelpClick),

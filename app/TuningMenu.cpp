@@ -1,10 +1,15 @@
 #include "app/TuningMenu.h"
 
-#include "app/MainForm.h"
+#include "app/MainFormControls.h"
 #include "app/StepResultDialog.h"
 #include "app/TuningMapDialog.h"
+#include "app/WindowServices.h"
+#include "charts/Evaluation.h"
 #include "charts/StepTestOverlay.h"
 #include "engine/PlantTable.h"
+#include "session/LoopSession.h"
+
+#include <QAction>
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -17,7 +22,18 @@
 
 namespace kavlon {
 
-TuningMenu::TuningMenu(TKavlonMain &window) : window_(window) {}
+TuningMenu::TuningMenu(LoopSession &session, WindowServices &window)
+    : session_(session), window_(window)
+{
+}
+
+void TuningMenu::Attach(const MainFormControls &controls)
+{
+    QObject::connect(controls.Sprungantwort, &QAction::triggered, controls.Sprungantwort,
+                     [this] { StepTestCommand(); });
+    QObject::connect(controls.Kennfeld, &QAction::triggered, controls.Kennfeld,
+                     [this] { MapCommand(); });
+}
 
 TuningMenu::~TuningMenu() = default;
 
@@ -29,7 +45,7 @@ TuningMapDialog *TuningMenu::MapDialog() const { return map_.data(); }
 void TuningMenu::StepTestCommand()
 {
     if (!input_) {
-        auto *dialog = new QDialog(&window_);
+        auto *dialog = new QDialog(window_.DialogParent());
         dialog->setWindowTitle(QStringLiteral("Sprungantwort auswerten"));
         auto *layout = new QVBoxLayout(dialog);
         auto *explain = new QLabel(
@@ -67,7 +83,7 @@ void TuningMenu::StepTestCommand()
         inputNote_ = note;
     }
     // A step of ten up from the output in force, or down near the top.
-    const Real y = window_.Loop().y;
+    const Real y = session_.Loop().y;
     inputValue_->setValue(static_cast<int>(std::lrint(y <= 90 ? y + 10 : y - 10)));
     inputNote_->clear();
     input_->show();
@@ -79,7 +95,7 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
     const SpinRange r = RangeOf(SpinValue::y);
     y1 = Clamp(y1, r.lo, r.hi);
     // Manual mode keeps y at the controller's last output: that is y0.
-    const Real y0 = window_.Loop().y;
+    const Real y0 = session_.Loop().y;
     if (y1 == y0) {
         refusal = QStringLiteral("y1 muss sich von der jetzigen Stellgröße y0 = %1 "
                                  "unterscheiden.")
@@ -87,11 +103,11 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
         return false;
     }
     applying_ = true;
-    window_.SwitchMode(false);
-    const LoopState &s = window_.Loop();
+    session_.SetHandMode(true);
+    const LoopState &s = session_.Loop();
     recorder_.emplace(s.TickCount, s.x, s.y, y1,
                       s.PlantIndex < PlantCount ? Plants[s.PlantIndex].selfRegulating : true);
-    window_.SetManualOutput(y1);
+    session_.LimitValue(SpinValue::y, y1);
     applying_ = false;
     if (!window_.Running())
         window_.StartStopClick();
@@ -103,7 +119,7 @@ void TuningMenu::AfterTick()
 {
     if (!Recording())
         return;
-    recorder_->Add(window_.Loop().x);
+    recorder_->Add(session_.Loop().x);
     if (recorder_->Done())
         Finish();
 }
@@ -142,28 +158,31 @@ void TuningMenu::Finish()
 {
     if (!result_)
         result_ =
-            new StepResultDialog(&window_, [this](const TuningSuggestion &row) { Take(row); });
+            new StepResultDialog(window_.DialogParent(), [this](const TuningSuggestion &row) { Take(row); });
     result_->Show(recorder_->Evaluate());
     window_.RepaintCharts();
 }
 
 void TuningMenu::Take(const TuningSuggestion &row)
 {
-    window_.SetControllerValues(row.krSet, row.tnSet, row.tvSet);
-    window_.SwitchMode(true);
+    session_.SetControllerValues(row.krSet, row.tnSet, row.tvSet);
+    session_.SetHandMode(false);
 }
 
 void TuningMenu::MapCommand()
 {
     if (!map_)
-        map_ = new TuningMapDialog(&window_, [this](Real kr, Real tn) {
-            const LoopState &s = window_.Loop();
-            window_.SetControllerValues(kr, tn, s.Tv);
+        map_ = new TuningMapDialog(window_.DialogParent(), [this](Real kr, Real tn) {
+            const LoopState &s = session_.Loop();
+            session_.SetControllerValues(kr, tn, s.Tv);
             map_->SetCurrent(kr, tn);
         });
-    const LoopState &s = window_.Loop();
+    const LoopState &s = session_.Loop();
     map_->SetCurrent(s.Kr, s.Tn);
-    map_->Compute(window_.RestartedInControllerMode(),
+    // The loop as a reset would restart it now, in controller mode.
+    LoopState restarted = s;
+    ResetLoopState(restarted, session_.Switches().arwu, session_.Switches().option, false);
+    map_->Compute(restarted,
                   window_.ChartEvaluation().Recorder().BandPercent());
 }
 

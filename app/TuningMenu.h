@@ -14,14 +14,16 @@ class QSpinBox;
 
 namespace kavlon {
 
+class LoopSession;
 class StepResultDialog;
-class TKavlonMain;
 class TuningMapDialog;
+class WindowServices;
+struct MainFormControls;
 struct TuningSuggestion;
 
 // The window's side of the step test and the tuning map (menu "Auswertung"):
 // "Sprungantwort auswerten…" asks for y1, switches to manual mode with the
-// window's own mode switch, sets y1 for the next tick and records x after
+// operator's mode switch, sets y1 for the next tick and records x after
 // every tick until it settles, the test time is up, or the operator changes
 // the loop (the test then ends early); meanwhile and afterwards the tangent
 // construction is drawn over the plant chart, and the result with its rule
@@ -30,10 +32,13 @@ struct TuningSuggestion;
 // tuning map of the loop as a reset would restart it now.
 class TuningMenu {
 public:
-    explicit TuningMenu(TKavlonMain &window);
+    TuningMenu(LoopSession &session, WindowServices &window);
     ~TuningMenu();
     TuningMenu(const TuningMenu &) = delete;
     TuningMenu &operator=(const TuningMenu &) = delete;
+
+    // Once the window is built: the menu's items run these commands.
+    void Attach(const MainFormControls &controls);
 
     void StepTestCommand();
     void MapCommand();
@@ -63,7 +68,8 @@ private:
     void Finish();
     void Take(const TuningSuggestion &row);
 
-    TKavlonMain &window_;
+    LoopSession &session_;
+    WindowServices &window_;
     std::optional<StepTestRecorder> recorder_;
     bool applying_ = false; // the test's own changes are no operator change
     QPointer<QDialog> input_;

@@ -4,10 +4,12 @@
 #include "cli/CsvWriter.h"
 #include "engine/LoopTick.h"
 #include "engine/OperatorValues.h"
+#include "session/LoopSession.h"
 
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kavlon::sim {
 
@@ -27,50 +29,73 @@ LoopState StartState(const SimOptions &o, SwitchPositions &switches)
     return s;
 }
 
-bool ActsOnLoop(const LoopState &before, const LoopState &after)
-{
-    return before.w != after.w || before.Z != after.Z || before.Kr != after.Kr
-           || before.Tn != after.Tn || before.Tv != after.Tv || before.y != after.y
-           || before.ARWUOn != after.ARWUOn || before.TotKOn != after.TotKOn
-           || before.StrKOn != after.StrKOn || before.HandMode != after.HandMode;
-}
-
 namespace {
 
-// The step segments of a run, written as they complete.
-class MetricsWriter {
+// The run as kavlon-sim writes it: the German form's event column, the
+// charts' observer and the step segments, all told by the session.
+class RunListener final : public LoopListener {
 public:
-    MetricsWriter(std::FILE *out, Real bandPercent) : out_(out)
+    RunListener(TickObserver *observer, std::FILE *metrics) : observer_(observer), metrics_(metrics)
     {
-        recorder_.SetBandPercent(bandPercent);
-        Write(MetricsCsvHeader());
     }
 
-    RunRecorder &Recorder() { return recorder_; }
+    // The changes that act before the next tick, for the event column.
+    std::string TakePending() { return std::exchange(pending_, {}); }
+
+    void Restarted(const LoopState &s) override
+    {
+        if (observer_)
+            observer_->Reset(s);
+    }
+    void Changed(const LoopState &before, const LoopState &after) override
+    {
+        Add(ChangeText(before, after));
+    }
+    void Ticked(const LoopState &s) override
+    {
+        if (observer_)
+            observer_->Tick(s);
+    }
+    void Applied(const ScheduledEvent &e) override
+    {
+        if (e.kind == ScheduledEvent::Kind::reset)
+            Add("Neustart");
+        else if (e.kind == ScheduledEvent::Kind::stop)
+            Add("Stop");
+    }
 
     // Writes the segments completed so far.
-    void Drain()
+    void Drain(RunRecorder &recorder)
     {
-        for (const StepSegment &segment : recorder_.TakeCompleted())
+        if (!metrics_)
+            return;
+        for (const StepSegment &segment : recorder.TakeCompleted())
             Write(MetricsCsvRow(segment));
     }
-
-    bool Finish()
+    void Write(const std::string &text)
     {
-        recorder_.Finish();
-        Drain();
-        return ok_ && std::fflush(out_) == 0;
+        if (metrics_ && std::fwrite(text.data(), 1, text.size(), metrics_) != text.size())
+            ok_ = false;
+    }
+    bool Finish(RunRecorder &recorder)
+    {
+        if (!metrics_)
+            return true;
+        recorder.Finish();
+        Drain(recorder);
+        return ok_ && std::fflush(metrics_) == 0;
     }
 
 private:
-    void Write(const std::string &text)
+    void Add(const std::string &change)
     {
-        if (std::fwrite(text.data(), 1, text.size(), out_) != text.size())
-            ok_ = false;
+        if (!change.empty())
+            pending_ += (pending_.empty() ? "" : ", ") + change;
     }
 
-    std::FILE *out_;
-    RunRecorder recorder_;
+    TickObserver *observer_;
+    std::FILE *metrics_;
+    std::string pending_;
     bool ok_{true};
 };
 
@@ -93,61 +118,41 @@ CsvTitle RunTitle(const LoopState &start)
 bool RunSimulation(const SimOptions &o, std::FILE *out, TickObserver *observer, std::FILE *metrics)
 {
     SwitchPositions switches;
-    LoopState s = StartState(o, switches);
+    const LoopState start = StartState(o, switches);
     CsvWriter csv(out, o.format);
-    CsvTitle title = RunTitle(s);
+    CsvTitle title = RunTitle(start);
     title.Experiment = o.experimentTitle;
     csv.Header(title);
-    // The changes that act before the next tick, for the German form's
-    // event column.
-    std::string pending;
-    if (observer)
-        observer->Reset(s);
-    std::optional<MetricsWriter> steps;
+
+    LoopSession session;
+    RunListener run(observer, metrics);
+    session.AddListener(run);
     if (metrics) {
-        steps.emplace(metrics, o.bandPercent);
-        steps->Recorder().StartFromRest(s);
+        session.TrackSegments(true);
+        session.Recorder().SetBandPercent(o.bandPercent);
+        run.Write(MetricsCsvHeader());
     }
+    session.Start(start, switches);
 
     auto next = o.events.begin();
     auto applyDue = [&](int tick) {
-        for (; next != o.events.end() && next->tick == tick; ++next) {
-            const LoopState before = s;
-            const bool reset = ApplyEvent(s, switches, *next);
-            const std::string change = reset ? std::string("Neustart")
-                                       : next->kind == ScheduledEvent::Kind::stop
-                                           ? std::string("Stop")
-                                           : ChangeText(before, s);
-            if (!change.empty())
-                pending += (pending.empty() ? "" : ", ") + change;
-            if (reset && observer)
-                observer->Reset(s);
-            if (steps && reset)
-                steps->Recorder().StartFromRest(s);
-            else if (steps && ActsOnLoop(before, s))
-                steps->Recorder().OperatorChanged(s);
-        }
-        if (steps)
-            steps->Drain();
+        for (; next != o.events.end() && next->tick == tick; ++next)
+            session.Apply(*next);
+        run.Drain(session.Recorder());
     };
 
     applyDue(0);
     // Counted so that --ticks 2147483647 never steps past the int range.
     for (int tick = 0; tick < o.ticks;) {
         ++tick;
-        LoopTick(s, [&](const LoopState &t) {
-            if (observer)
-                observer->Tick(t);
-            if (steps)
-                steps->Recorder().Sample(t);
-        });
-        csv.Row(s.TickCount, s, pending);
-        pending.clear();
+        session.Tick();
+        const LoopState &s = session.Loop();
+        csv.Row(s.TickCount, s, run.TakePending());
         applyDue(tick);
     }
     if (observer)
-        observer->Finished(s);
-    const bool stepsWritten = !steps || steps->Finish();
+        observer->Finished(session.Loop());
+    const bool stepsWritten = run.Finish(session.Recorder());
     return csv.Flush() && std::fflush(out) == 0 && stepsWritten;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/SimOptions.h"
 #include "engine/LoopState.h"
+#include "engine/OperatorSettings.h"
 
 #include <cstdio>
 
@@ -26,10 +27,7 @@ public:
     virtual void Finished(const LoopState &) {}
 };
 
-// Whether a change between ticks acted on the loop: a value or a flag the
-// engine reads differs. A switch put where it already stood, or the option
-// switch of a plant that has none, changes nothing and ends no step segment.
-bool ActsOnLoop(const LoopState &before, const LoopState &after);
+using kavlon::ActsOnLoop;
 
 // The German form's text block for a run that starts from `start`, dated now.
 CsvTitle RunTitle(const LoopState &start);

@@ -3,6 +3,7 @@
 #include "cli/SimRun.h"
 #include "engine/LoopTick.h"
 #include "engine/PlantTable.h"
+#include "session/LoopSession.h"
 
 #include <thread>
 
@@ -30,20 +31,24 @@ template <typename Note> void ApplyDue(const SimOptions &o,
 bool RunStepTest(const SimOptions &o, StepIdentification &result, std::string &error)
 {
     SwitchPositions switches;
-    LoopState s = StartState(o, switches);
+    LoopSession session;
+    session.Start(StartState(o, switches), switches);
     auto next = o.events.cbegin();
-    auto ignore = [](BetweenTicks) {};
-    ApplyDue(o, next, s, switches, 0, ignore);
+    auto applyDue = [&](std::int32_t tick) {
+        for (; next != o.events.end() && next->tick == tick; ++next)
+            session.Apply(*next);
+    };
+    applyDue(0);
     for (std::int32_t tick = 0; tick < o.ticks;) {
         ++tick;
-        LoopTick(s);
-        ApplyDue(o, next, s, switches, tick, ignore);
+        session.Tick();
+        applyDue(tick);
     }
 
-    SimEvent manual;
-    manual.kind = SimEvent::Kind::mode;
-    manual.on = true;
-    ApplyEvent(s, switches, manual);
+    // The step test as the window makes it: manual mode keeps y at the
+    // controller's last output, which is y0; y1 acts from the next tick.
+    session.SetHandMode(true);
+    const LoopState &s = session.Loop();
     const Real y0 = s.y;
     const Real y1 = *o.identify;
     if (y1 == y0) {
@@ -52,10 +57,16 @@ bool RunStepTest(const SimOptions &o, StepIdentification &result, std::string &e
     }
     StepTestRecorder recorder(s.TickCount, s.x, y0, y1,
                               Plants[static_cast<std::size_t>(s.PlantIndex)].selfRegulating);
-    s.y = y1;
-    bool more = true;
-    while (more)
-        LoopTick(s, [&](const LoopState &t) { more = recorder.Add(t.x); });
+    session.SetValue(SpinValue::y, y1);
+    struct Watch final : LoopListener {
+        StepTestRecorder &recorder;
+        bool more = true;
+        explicit Watch(StepTestRecorder &r) : recorder(r) {}
+        void Ticked(const LoopState &t) override { more = recorder.Add(t.x); }
+    } watch(recorder);
+    session.AddListener(watch);
+    while (watch.more)
+        session.Tick();
     result = recorder.Evaluate();
     return true;
 }

@@ -50,6 +50,21 @@ constexpr SpinValue SpinValueOf(ScheduledEvent::Kind k)
     }
 }
 
+// The change that sets the operator value `which`.
+constexpr ScheduledEvent::Kind KindOf(SpinValue which)
+{
+    using K = ScheduledEvent::Kind;
+    switch (which) {
+    case SpinValue::Z: return K::z;
+    case SpinValue::y: return K::y;
+    case SpinValue::Tn: return K::tn;
+    case SpinValue::Kr: return K::kr;
+    case SpinValue::Tv: return K::tv;
+    case SpinValue::w:
+    default: return K::w;
+    }
+}
+
 // Whether `v` lies in the operator's range for `which` (a value outside it is
 // refused, never clamped, so that the author learns of the mistake).
 bool InOperatorRange(SpinValue which, Real v);
@@ -60,6 +75,7 @@ struct SwitchPositions {
     bool arwu = false;
     bool option = false;
     bool hand = false;
+    bool operator==(const SwitchPositions &) const = default;
 };
 
 // Applies one change between ticks to the loop, as the window's handlers do:
