@@ -87,6 +87,15 @@ std::string GermanTitleBlock(const CsvTitle &title)
     return block;
 }
 
+CompensationFlags ShownCompensationFlags(int plantIndex, bool handMode, bool totKOn, bool strKOn)
+{
+    if (!OptionEnabledFor(plantIndex, handMode))
+        return {};
+    const OptionKind kind = OptionKindOf(plantIndex);
+    return {totKOn && kind == OptionKind::DeadTimeCompensation,
+            strKOn && kind == OptionKind::PlantCompensation};
+}
+
 CsvWriter::CsvWriter(std::FILE *out, CsvForm form)
     : CsvWriter([out](const char *data,
                       std::size_t size) { return std::fwrite(data, 1, size, out) == size; },
@@ -117,18 +126,18 @@ void CsvWriter::Header(const CsvTitle &title)
 void CsvWriter::Row(int t, const LoopState &s, std::string_view event)
 {
     // Straight from the loop: kavlon-sim writes a row every tick.
-    WriteRow(t, {s.w, s.x, s.y, s.yp, s.yi, s.yd, s.Z, s.CompSignal},
+    WriteRow(t, {s.w, s.x, s.y, s.yp, s.yi, s.yd, s.Z, s.CompSignal}, s.PlantIndex,
              {s.HandMode, s.ARWUOn, s.TotKOn, s.StrKOn}, event);
 }
 
-void CsvWriter::Row(const MeasuredRow &r)
+void CsvWriter::Row(const MeasuredRow &r, int plantIndex)
 {
-    WriteRow(r.t, {r.w, r.x, r.y, r.yp, r.yi, r.yd, r.Z, r.CompSignal},
+    WriteRow(r.t, {r.w, r.x, r.y, r.yp, r.yi, r.yd, r.Z, r.CompSignal}, plantIndex,
              {r.Hand, r.ARWU, r.TotK, r.StrK}, r.Event);
 }
 
-void CsvWriter::WriteRow(int t, const std::array<Real, 8> &values, const std::array<bool, 4> &flags,
-                         std::string_view event)
+void CsvWriter::WriteRow(int t, const std::array<Real, 8> &values, int plantIndex,
+                         std::array<bool, 4> flags, std::string_view event)
 {
     char num[16];
     const auto end = std::to_chars(num, num + sizeof num, t);
@@ -140,6 +149,10 @@ void CsvWriter::WriteRow(int t, const std::array<Real, 8> &values, const std::ar
     if (form_ == CsvForm::International) {
         buffer_.push_back('\n');
     } else {
+        const CompensationFlags shown =
+            ShownCompensationFlags(plantIndex, flags[0], flags[2], flags[3]);
+        flags[2] = shown.TotK;
+        flags[3] = shown.StrK;
         for (bool flag : flags) {
             buffer_.push_back(';');
             buffer_.push_back(flag ? '1' : '0');
@@ -170,7 +183,7 @@ bool WriteMeasuredRun(const MeasuredRun &run, const CsvTitle &title, CsvWriter &
 {
     csv.Header(title);
     for (std::size_t i = 0; i < run.Size(); ++i)
-        csv.Row(run.Row(i));
+        csv.Row(run.Row(i), run.Start().PlantIndex);
     return csv.Flush();
 }
 

@@ -58,6 +58,17 @@ struct CsvTitle {
 // The text block above the German form's table, each line "name;value".
 std::string GermanTitleBlock(const CsvTitle &title);
 
+// What the German form's columns TotK and StrK show: a compensation only where
+// it acts on the plant, TotK for the dead-time plants in controller mode (in
+// manual mode no controller uses it), StrK for the temperature plant. The
+// loop's own flags follow the one option switch whatever the plant, and a
+// pupil reading a 1 would look for an effect that is not there.
+struct CompensationFlags {
+    bool TotK{false};
+    bool StrK{false};
+};
+CompensationFlags ShownCompensationFlags(int plantIndex, bool handMode, bool totKOn, bool strKOn);
+
 // A text for one cell of the German form: quoted when it holds a separator,
 // a quote or a line break (line breaks become spaces), and kept as text when
 // a spreadsheet would otherwise take it for a formula.
@@ -81,13 +92,14 @@ public:
     // One row: the tick `t`, then the loop's values (and in the German form
     // its flags and the events that acted before this tick).
     void Row(int t, const LoopState &s, std::string_view event = {});
-    void Row(const MeasuredRow &r);
+    // A recorded row of a run of the plant `plantIndex`.
+    void Row(const MeasuredRow &r, int plantIndex);
     // Writes what is buffered; false once any write has failed.
     bool Flush();
 
 private:
-    void WriteRow(int t, const std::array<Real, 8> &values, const std::array<bool, 4> &flags,
-                  std::string_view event);
+    void WriteRow(int t, const std::array<Real, 8> &values, int plantIndex,
+                  std::array<bool, 4> flags, std::string_view event);
     void Append(std::string_view text);
 
     static constexpr std::size_t BlockSize = 1 << 16;

@@ -86,7 +86,9 @@ TEST(KavlonSimFormat, GermanEventsAndFlagsFollowTheChanges)
     EXPECT_EQ(at(701)[13], "ARWU Ein");
     EXPECT_EQ(at(701)[10], "1");
     EXPECT_EQ(at(602)[13], "");
-    EXPECT_EQ(at(1)[11], "1"); // TotK from the start
+    EXPECT_EQ(at(1)[11], "1");   // TotK from the start
+    EXPECT_EQ(at(450)[11], "0"); // in manual mode no controller uses it
+    EXPECT_EQ(at(1)[12], "0");   // the option switch set StrK too, but F has none
 
     // The text block: the plant and the start values.
     auto line = [&head](const std::string &name) {
@@ -102,6 +104,16 @@ TEST(KavlonSimFormat, GermanEventsAndFlagsFollowTheChanges)
     EXPECT_EQ(line("ARWU"), "Aus");
     EXPECT_EQ(line("Programm").rfind("kavlon-sim ", 0), 0U);
     EXPECT_EQ(line("Datum").size(), 19U); // dd.mm.yyyy hh:mm:ss
+}
+
+TEST(KavlonSimFormat, TotKAndStrKShowOnlyACompensationThatActsOnThePlant)
+{
+    for (const auto &[plant, flags] : {std::pair{"A", "0;0"}, {"C", "0;1"}, {"G", "1;0"}}) {
+        const std::string args = std::string("--ticks 1 --option on --format de --plant ") + plant;
+        const auto rows = GermanRows(RunSim(args).out, nullptr);
+        ASSERT_EQ(rows.size(), 1U) << plant;
+        EXPECT_EQ(rows[0][11] + ";" + rows[0][12], flags) << plant;
+    }
 }
 
 TEST(KavlonSimFormat, GermanFormGoesToTheOutputFileToo)
