@@ -20,7 +20,6 @@ OperatorSettings OperatorSettings::Of(const LoopState &s)
 EvaluationMenu::EvaluationMenu(Evaluation &evaluation, const LiveCharts &charts)
     : evaluation_(evaluation), charts_(charts)
 {
-    evaluation_.Recorder().SetHistoryLimit(TableHistory);
 }
 
 EvaluationMenu::~EvaluationMenu()
