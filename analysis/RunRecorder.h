@@ -12,6 +12,11 @@
 
 namespace kavlon {
 
+// How many completed segments the evaluation keeps, the one history limit of
+// the window and kavlon-sim's pictures: the figures table lists them, the
+// figures show the newest. (kavlon-sim's metrics stream every segment.)
+inline constexpr std::size_t EvaluationHistory = 20;
+
 // Cuts a run into step segments and keeps their figures up to date. Whoever
 // runs the loop (the window, kavlon-sim) feeds it three kinds of events and
 // needs to know nothing of the rules:

@@ -15,7 +15,6 @@ namespace kavlon {
 EvaluationMenu::EvaluationMenu(Evaluation &evaluation, const LiveCharts &charts)
     : evaluation_(evaluation), charts_(charts)
 {
-    evaluation_.Recorder().SetHistoryLimit(TableHistory);
 }
 
 EvaluationMenu::~EvaluationMenu()

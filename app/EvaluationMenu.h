@@ -6,7 +6,6 @@
 #include <QPoint>
 #include <QPointer>
 
-#include <cstddef>
 #include <functional>
 
 class QPainter;
@@ -27,9 +26,6 @@ struct MainFormControls;
 // Evaluation and feeds it the loop's events; this class serves the operator.
 class EvaluationMenu {
 public:
-    // How many completed segments the figures table lists.
-    static constexpr std::size_t TableHistory = 20;
-
     EvaluationMenu(Evaluation &evaluation, const LiveCharts &charts);
     ~EvaluationMenu();
     EvaluationMenu(const EvaluationMenu &) = delete;

@@ -1,5 +1,6 @@
 #include "charts/ChartCanvas.h"
 
+#include "charts/LineWalk.h"
 #include "charts/OCurve.h"
 
 #include <QColor>
@@ -207,52 +208,30 @@ void ChartCanvas::LineTo(int x1, int y1)
     const int lo = -(penWidth_ - 1) / 2;
     const int hi = penWidth_ / 2;
 
-    // Bresenham over all octants; the end pixel is left out.
-    const int dx = std::abs(x1 - x0);
-    const int dy = std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
-    const int steps = std::max(dx, dy);
-    int err = dx - dy;
-    int x = x0;
-    int y = y0;
-    int movedX = 0;
-    int movedY = 0;
-    for (int k = 0; k < steps; ++k) {
-        const bool on = !styled || PatternOn();
-        const std::uint32_t rgb = on ? penRgb : gapRgb;
-        if (k == 0 || styled) {
-            PlotRect(bits, stride, x + lo, x + hi, y + lo, y + hi, rgb);
-        } else {
-            // A solid pen one step on covers only the brush's leading column
-            // and row anew; the rest of it was drawn a step before (and
-            // would be skipped as drawn in this stroke anyway).
-            if (movedX != 0) {
-                const int column = x + (movedX > 0 ? hi : lo);
-                PlotRect(bits, stride, column, column, y + lo, y + hi, rgb);
-            }
-            if (movedY != 0) {
-                // The leading row, less the corner the column took.
-                const int row = y + (movedY > 0 ? hi : lo);
-                const int from = movedX > 0 ? x + lo : x + lo + (movedX < 0 ? 1 : 0);
-                const int to = movedX > 0 ? x + hi - 1 : x + hi;
-                PlotRect(bits, stride, from, to, row, row, rgb);
-            }
-        }
-        const int e2 = 2 * err;
-        movedX = 0;
-        movedY = 0;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-            movedX = sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-            movedY = sy;
-        }
-    }
+    // The end pixel is left out: it is the next line's start.
+    WalkLine(x0, y0, x1, y1, LineEnd::LeftOut, LineTies::Straight,
+             [&](int x, int y, int movedX, int movedY) {
+                 const bool on = !styled || PatternOn();
+                 const std::uint32_t rgb = on ? penRgb : gapRgb;
+                 if ((movedX == 0 && movedY == 0) || styled) {
+                     PlotRect(bits, stride, x + lo, x + hi, y + lo, y + hi, rgb);
+                     return;
+                 }
+                 // A solid pen one step on covers only the brush's leading
+                 // column and row anew; the rest of it was drawn a step before
+                 // (and would be skipped as drawn in this stroke anyway).
+                 if (movedX != 0) {
+                     const int column = x + (movedX > 0 ? hi : lo);
+                     PlotRect(bits, stride, column, column, y + lo, y + hi, rgb);
+                 }
+                 if (movedY != 0) {
+                     // The leading row, less the corner the column took.
+                     const int row = y + (movedY > 0 ? hi : lo);
+                     const int from = movedX > 0 ? x + lo : x + lo + (movedX < 0 ? 1 : 0);
+                     const int to = movedX > 0 ? x + hi - 1 : x + hi;
+                     PlotRect(bits, stride, from, to, row, row, rgb);
+                 }
+             });
     if (implicitStroke)
         EndStroke();
 }

@@ -44,12 +44,13 @@ QString ChartFontFamily();
 
 // The drawing surface of one chart: a 32-bit image plus the drawing state
 // (pen, text colours, font, alignment). Lines are rasterised here with
-// Bresenham's algorithm, not by QPainter: the end pixel of a LineTo is not
-// drawn, and between BeginStroke and EndStroke every pixel is changed at most
-// once, so wide not-xor polylines have no holes at joints and drawing the same
-// stroke twice restores the image bit for bit. Every pixel write is clipped to
-// the image. Text goes through QPainter in source-over mode: the text box is
-// filled with the text background colour, then the glyphs are drawn.
+// Bresenham's algorithm (WalkLine in LineWalk.h), not by QPainter: the end
+// pixel of a LineTo is not drawn, and between BeginStroke and EndStroke every
+// pixel is changed at most once, so wide not-xor polylines have no holes at
+// joints and drawing the same stroke twice restores the image bit for bit.
+// Every pixel write is clipped to the image. Text goes through QPainter in
+// source-over mode: the text box is filled with the text background colour,
+// then the glyphs are drawn.
 //
 // On a screen with display scaling the image is in device pixels: positions
 // are image pixels, while the sizes the charts give (pen widths, dash runs,

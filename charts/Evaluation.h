@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/ReferenceCsv.h"
 #include "analysis/RunRecorder.h"
 #include "analysis/StepMetrics.h"
 #include "charts/LiveCharts.h"
@@ -13,28 +14,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
 
 class QImage;
 class QPainter;
 
 namespace kavlon {
-
-// A frozen copy of the x and y traces, by tick since the run's start, so that
-// a later run can be laid over it at the same simulated times.
-struct ReferenceRun {
-    std::int32_t FirstTick{1}; // tick number of X[0] and Y[0]
-    std::vector<Real> X;       // process value after each tick
-    std::vector<Real> Y;       // controller output after each tick
-    bool Empty() const { return X.empty(); }
-};
-
-// Reads a reference from a previous run's CSV as kavlon-sim writes it (header
-// t,w,x,y,...): the rows of its last run from rest (t counts up from 1 again
-// after a reset). Returns false with a one-line reason on a file that is not
-// such a CSV; `run` is then left as it was.
-bool ReadReferenceCsv(const std::string &path, ReferenceRun &run, std::string &error);
 
 // The evaluation features over the live charts: the measurement cursors, the
 // step segments with their figures and tolerance band, and the reference run.
@@ -43,11 +27,15 @@ bool ReadReferenceCsv(const std::string &path, ReferenceRun &run, std::string &e
 // The window and kavlon-sim feed it the same events the run recorder takes;
 // the export draws it through the same painting code.
 //
+// Its state is kept in Evaluation.cpp; its texts are worded by
+// EvaluationText.h, its overlays painted in EvaluationPaint.cpp.
+//
 // Ticks are numbered as the run recorder numbers them: the sample taken in
 // the tick that TickCount then counts up to k is "tick k" (1, 2, ...).
 class Evaluation {
 public:
-    // Keeps the newest completed segments only (the figures show the last).
+    // Keeps the newest EvaluationHistory completed segments (the figures
+    // show the last, the window's figures table lists them).
     Evaluation();
 
     // The recorder's events, forwarded: a restart from rest (after every
@@ -148,6 +136,15 @@ void ChartTick(LoopState &s, LiveCharts &charts, Evaluation &evaluation, Also &&
         evaluation.Sample(t);
         also(t);
     });
+}
+
+// The tick of the oldest of `count` samples on charts whose newest sample is
+// tick `newestTick` (0 or less for samples from before the run's start); as
+// a 64-bit number, so that index arithmetic near the int range cannot
+// overflow.
+inline std::int64_t FirstTickShown(std::int32_t newestTick, int count)
+{
+    return static_cast<std::int64_t>(newestTick) - count + 1;
 }
 
 // The pixel column of tick `tick` on charts whose newest sample is tick

@@ -1,5 +1,6 @@
 #include "cli/SimCharts.h"
 
+#include "analysis/ReferenceCsv.h"
 #include "charts/Evaluation.h"
 #include "charts/LiveCharts.h"
 #include "cli/ErrorText.h"

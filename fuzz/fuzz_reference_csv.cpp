@@ -1,7 +1,7 @@
 // The --reference CSV of kavlon-sim: any bytes as the file must read as a
 // reference or be refused with a reason, and a reference read is one the
 // charts can draw.
-#include "charts/Evaluation.h"
+#include "analysis/ReferenceCsv.h"
 #include "fuzz/FuzzScratch.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+#include "analysis/ReferenceCsv.h"
 #include "charts/Evaluation.h"
 #include "charts/TraceDrawing.h"
 #include "tests/charts/EvaluationFixture.h"
@@ -310,6 +311,20 @@ TEST(EvaluationFigures, DisturbanceStepsHaveNoOvershootAndIaeIsGrouped)
     EXPECT_EQ(e.FiguresBox(German())[0],
               QStringLiteral(
                   "F\u00FChrungssprung t = 3 s, \u0394 = -333, Band \u00B16,7 (vorl\u00E4ufig)"));
+}
+
+// The one history limit, kept for the window's figures table: twenty rows.
+TEST(EvaluationFigures, KeepsTheNewestTwentySegments)
+{
+    Evaluation e;
+    e.StartFromRest(Moment(0, 100, 0));
+    for (int k = 0; k < 25; ++k) {
+        e.Sample(Moment(k, 100 + 10 * k, 0));
+        e.OperatorChanged(Moment(k + 1, 110 + 10 * k, 0));
+    }
+    EXPECT_EQ(e.Recorder().CompletedTotal(), 25u);
+    ASSERT_EQ(e.Recorder().Completed().size(), 20u);
+    EXPECT_EQ(e.Recorder().Completed().front().Start, 5);
 }
 
 TEST(EvaluationTick, ChartTickRecordsTheChartsThenTheEvaluation)

@@ -1,4 +1,5 @@
 // kavlon-sim --reference: a previous run drawn under the pictures' traces.
+#include "analysis/ReferenceCsv.h"
 #include "charts/Evaluation.h"
 #include "charts/LiveCharts.h"
 #include "cli/SimOptions.h"
