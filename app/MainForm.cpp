@@ -57,6 +57,7 @@ TKavlonMain::TKavlonMain(QWidget *parent)
     controls_.ReglerImage->SetImage(&charts_.ReglerImage());
     controls_.RegelstreckeImage->SetImage(&charts_.RegelstreckeImage());
     session_.RecordMeasured(true);
+    session_.TrackSegments(true);
     session_.AddListener(*this);
     evaluationMenu_.Attach(this, controls_);
     experimentMenu_.Attach(controls_);

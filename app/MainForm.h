@@ -193,7 +193,7 @@ private:
 
     LoopSession session_;
     LiveCharts charts_;
-    Evaluation evaluation_;
+    Evaluation evaluation_{session_.Recorder()};
     EvaluationMenu evaluationMenu_{evaluation_, charts_};
     TuningMenu tuningMenu_{session_, *this};
     ExperimentMenu experimentMenu_{session_, *this};

@@ -57,23 +57,34 @@ void ChartTick(LoopState &s, LiveCharts &charts, Evaluation &evaluation)
     ChartTick(s, charts, evaluation, [](const LoopState &) {});
 }
 
-Evaluation::Evaluation() { recorder_.SetHistoryLimit(EvaluationHistory); }
+Evaluation::Evaluation() : recorder_(ownRecorder_), feedsRecorder_(true)
+{
+    recorder_.SetHistoryLimit(EvaluationHistory);
+}
+
+Evaluation::Evaluation(RunRecorder &shared) : recorder_(shared), feedsRecorder_(false)
+{
+    recorder_.SetHistoryLimit(EvaluationHistory);
+}
 
 void Evaluation::StartFromRest(const LoopState &s)
 {
-    recorder_.StartFromRest(s);
+    if (feedsRecorder_)
+        recorder_.StartFromRest(s);
     newestTick_ = s.TickCount;
     ClearCursors();
 }
 
 void Evaluation::OperatorChanged(const LoopState &afterChange)
 {
-    recorder_.OperatorChanged(afterChange);
+    if (feedsRecorder_)
+        recorder_.OperatorChanged(afterChange);
 }
 
 void Evaluation::Sample(const LoopState &s)
 {
-    recorder_.Sample(s);
+    if (feedsRecorder_)
+        recorder_.Sample(s);
     newestTick_ = s.TickCount + 1;
 }
 

@@ -35,8 +35,14 @@ namespace kavlon {
 class Evaluation {
 public:
     // Keeps the newest EvaluationHistory completed segments (the figures
-    // show the last, the window's figures table lists them).
+    // show the last, the window's figures table lists them), in a recorder
+    // of its own that the events below feed.
     Evaluation();
+    // The same with the segments of `shared`, a recorder that its owner (the
+    // loop session) feeds itself; the events below then leave it alone.
+    explicit Evaluation(RunRecorder &shared);
+    Evaluation(const Evaluation &) = delete;
+    Evaluation &operator=(const Evaluation &) = delete;
 
     // The recorder's events, forwarded: a restart from rest (after every
     // ResetLoopState), an operator change acting on the loop, and each tick's
@@ -116,7 +122,9 @@ private:
     // The segment the figures show and whether it still runs.
     std::optional<StepSegment> ShownSegment(bool &open) const;
 
-    RunRecorder recorder_;
+    RunRecorder ownRecorder_;
+    RunRecorder &recorder_;
+    bool feedsRecorder_;
     std::int32_t newestTick_{0};
     std::array<std::optional<std::int32_t>, 2> cursors_{};
     ReferenceRun reference_;

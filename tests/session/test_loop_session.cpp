@@ -93,12 +93,9 @@ TEST(LoopSession, EveryShippedExperimentEqualsKavlonSimByteForByte)
                 return true;
             },
             CsvForm::International);
-        writer.Header();
-        const MeasuredRun &measured = session.Measured();
-        ASSERT_EQ(measured.Size(), static_cast<std::size_t>(ticks));
-        for (std::size_t i = 0; i < measured.Size(); ++i)
-            writer.Row(measured.Row(i));
-        ASSERT_TRUE(writer.Flush());
+        // Saved as the window saves its measured data.
+        ASSERT_EQ(session.Measured().Size(), static_cast<std::size_t>(ticks));
+        ASSERT_TRUE(WriteMeasuredRun(session.Measured(), {}, writer));
 
         const CliResult sim = RunSim("--experiment '" + path + "'");
         ASSERT_EQ(sim.status, 0) << sim.err;
