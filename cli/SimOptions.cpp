@@ -4,13 +4,12 @@
 #include "cli/TuningOptions.h"
 #include "engine/OperatorValues.h"
 #include "engine/PlantTable.h"
-#include "engine/RealText.h"
 #include "experiment/ExperimentFile.h"
+#include "experiment/ValueText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -29,51 +28,21 @@ std::string FormatBound(Real v)
     return std::string(buf, r.ptr);
 }
 
-// A finite real written with a decimal point, nothing else around it.
-bool ParseReal(const std::string &text, Real &out) { return ReadRealText(text, out); }
-
-bool ParseInt(const std::string &text, long long lo, long long hi, int &out)
-{
-    long long v = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || v < lo || v > hi)
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // The chart arithmetic wants an image wider than 80 and taller than 20
 // pixels; the upper bound keeps the picture within memory.
 constexpr int MinChartWidth = 81;
 constexpr int MinChartHeight = 21;
 constexpr int MaxChartSide = 8000;
 
-bool ParseSwitch(const std::string &text, const char *onWord, const char *offWord, bool &out)
+// The error line of a refused value for w, z, kr, tn, tv or y. A value
+// outside the operator's range is refused rather than clamped, so a script
+// learns of its mistake.
+std::string RefusedValue(const std::string &where, const std::string &text, const ValueCheck &c)
 {
-    if (text == onWord) {
-        out = true;
-        return true;
-    }
-    if (text == offWord) {
-        out = false;
-        return true;
-    }
-    return false;
-}
-
-// Checks a value for w, z, kr, tn, tv or y; empty when sound. A value outside
-// the operator's range is refused rather than clamped, so a script learns of
-// its mistake.
-std::string CheckValue(SimEvent::Kind kind, const std::string &text, Real &out,
-                       const std::string &where)
-{
-    const SpinRange r = RangeOf(SpinValueOf(kind));
-    if (!ParseReal(text, out))
-        return where + ": " + Quote(text) + " is not a number";
-    if (out < r.lo || out > r.hi)
-        return where + ": " + Quote(text) + " is outside " + FormatBound(r.lo) + ".."
-               + FormatBound(r.hi);
-    return {};
+    if (c.fault == ValueFault::OutOfRange)
+        return where + ": " + Quote(text) + " is outside " + FormatBound(c.lo) + ".."
+               + FormatBound(c.hi);
+    return where + ": " + Quote(text) + " is not a number";
 }
 
 // The experiment's start values where the command line gives none; its
@@ -173,6 +142,384 @@ bool ActsAfterLastTick(SimEvent::Kind kind, const SimOptions &o)
     }
 }
 
+// What reading the command line gathers besides the options themselves.
+struct Reading {
+    SimOptions &o;
+    std::vector<SimEvent> events;
+    std::vector<std::string> eventFiles;
+    std::string chartOption; // the last chart option seen, for the check at the end
+    std::string experimentPath;
+};
+
+// Takes `value` of the option `name` into the reading; an error line or empty.
+using Setter = std::string (*)(Reading &r, const std::string &name, const std::string &value);
+
+std::string SetPlant(Reading &r, const std::string &name, const std::string &value)
+{
+    const int p = value.size() == 1 ? PlantIndexOfLetter(value[0]) : -1;
+    if (p < 0)
+        return name + ": " + Quote(value) + " is not a plant A..G";
+    r.o.plant = p;
+    return {};
+}
+
+std::string SetTicks(Reading &r, const std::string &name, const std::string &value)
+{
+    if (!ReadWholeNumber(value, 0, std::numeric_limits<int>::max(), r.o.ticks).ok())
+        return name + ": " + Quote(value) + " is not a whole number of 0 or more";
+    r.o.ticksGiven = true;
+    return {};
+}
+
+template <SpinValue Which, Real SimOptions::*Field>
+std::string SetStartValue(Reading &r, const std::string &name, const std::string &value)
+{
+    if (const ValueCheck c = ReadOperatorValue(Which, value, r.o.*Field); !c.ok())
+        return RefusedValue(name, value, c);
+    return {};
+}
+
+std::string SetY(Reading &r, const std::string &name, const std::string &value)
+{
+    if (std::string err = SetStartValue<SpinValue::y, &SimOptions::y>(r, name, value); !err.empty())
+        return err;
+    r.o.yGiven = true;
+    return {};
+}
+
+template <bool SimOptions::*Field>
+std::string SetOnOff(Reading &r, const std::string &name, const std::string &value)
+{
+    if (!ReadSwitchWord(value, CliOnOff, r.o.*Field).ok())
+        return name + ": " + Quote(value) + " is not on or off";
+    return {};
+}
+
+std::string SetMode(Reading &r, const std::string &name, const std::string &value)
+{
+    if (!ReadSwitchWord(value, CliMode, r.o.hand).ok())
+        return name + ": " + Quote(value) + " is not regler or hand";
+    return {};
+}
+
+std::string AddEvent(Reading &r, const std::string &, const std::string &value)
+{
+    SimEvent e;
+    if (std::string err = ParseEvent(value, e); !err.empty())
+        return "--at " + err;
+    r.events.push_back(std::move(e));
+    return {};
+}
+
+std::string AddEventsFile(Reading &r, const std::string &, const std::string &value)
+{
+    r.eventFiles.push_back(value);
+    return {};
+}
+
+template <std::string SimOptions::*Field>
+std::string SetFileName(Reading &r, const std::string &name, const std::string &value)
+{
+    if (value.empty())
+        return name + " needs a file name";
+    r.o.*Field = value;
+    return {};
+}
+
+std::string SetExperiment(Reading &r, const std::string &name, const std::string &value)
+{
+    if (value.empty())
+        return name + " needs a file name";
+    r.experimentPath = value;
+    return {};
+}
+
+std::string SetFormat(Reading &r, const std::string &name, const std::string &value)
+{
+    if (value == "en")
+        r.o.format = CsvForm::International;
+    else if (value == "de")
+        r.o.format = CsvForm::German;
+    else
+        return name + ": " + Quote(value) + " is not en or de";
+    return {};
+}
+
+std::string SetBand(Reading &r, const std::string &name, const std::string &value)
+{
+    // Per cent of the step; the window offers 1, 2 and 5.
+    Real p = 0;
+    if (!ReadReal(value, p).ok() || p <= 0 || p > 100)
+        return name + ": " + Quote(value) + " is not a per cent above 0 up to 100";
+    r.o.bandPercent = p;
+    r.o.bandGiven = true;
+    return {};
+}
+
+std::string SetIdentify(Reading &r, const std::string &name, const std::string &value)
+{
+    // Written plainly: no '+' and no exponent, unlike the start values.
+    Real y1 = 0;
+    if (!ReadOperatorValue(SpinValue::y, value, y1, RealForm::Fixed).ok())
+        return name + ": " + Quote(value) + " is not an output y1 of 0..100";
+    r.o.identify = y1;
+    return {};
+}
+
+std::string SetSweep(Reading &r, const std::string &, const std::string &value)
+{
+    return ParseSweep(value, r.o);
+}
+
+std::string SetSweepMetric(Reading &r, const std::string &name, const std::string &value)
+{
+    if (value == "iae")
+        r.o.sweepMetric = SweepMetric::IAE;
+    else if (value == "overshoot")
+        r.o.sweepMetric = SweepMetric::Overshoot;
+    else if (value == "settling")
+        r.o.sweepMetric = SweepMetric::Settling;
+    else
+        return name + ": " + Quote(value) + " is not iae, overshoot or settling";
+    r.o.sweepMetricGiven = true;
+    return {};
+}
+
+std::string SetThreads(Reading &r, const std::string &name, const std::string &value)
+{
+    if (!ReadWholeNumber(value, 1, 256, r.o.threads).ok())
+        return name + ": " + Quote(value) + " is not a whole number of 1..256";
+    return {};
+}
+
+std::string SetChartSize(Reading &r, const std::string &name, const std::string &value)
+{
+    r.chartOption = name;
+    const auto x = value.find('x');
+    if (x == std::string::npos
+        || !ReadWholeNumber(value.substr(0, x), MinChartWidth, MaxChartSide, r.o.chartWidth).ok()
+        || !ReadWholeNumber(value.substr(x + 1), MinChartHeight, MaxChartSide, r.o.chartHeight)
+                .ok())
+        return name + ": " + Quote(value) + " is not WxH with W " + std::to_string(MinChartWidth)
+               + ".." + std::to_string(MaxChartSide) + " and H " + std::to_string(MinChartHeight)
+               + ".." + std::to_string(MaxChartSide);
+    return {};
+}
+
+std::string SetTimeAxis(Reading &r, const std::string &name, const std::string &value)
+{
+    r.chartOption = name;
+    // Written exactly as the charts offer them: "0300" is refused.
+    if ((value != "180" && value != "300" && value != "600")
+        || !ReadWholeNumber(value, 180, 600, r.o.timeAxis).ok())
+        return name + ": " + Quote(value) + " is not 180, 300 or 600";
+    return {};
+}
+
+std::string SetBackground(Reading &r, const std::string &name, const std::string &value)
+{
+    r.chartOption = name;
+    if (!ReadSwitchWord(value, {"black", "white", false}, r.o.blackBackground).ok())
+        return name + ": " + Quote(value) + " is not white or black";
+    return {};
+}
+
+template <bool SimOptions::*Field>
+std::string SetFlag(Reading &r, const std::string &, const std::string &)
+{
+    r.o.*Field = true;
+    return {};
+}
+
+// How an option is written: with a value (the next argument, or after '='),
+// or alone. --help and --version have always let a "=VALUE" pass unread.
+enum class Takes { Value, Nothing, NothingAndIgnoresAValue };
+
+// One option: how the command line writes it, what it sets, and its lines in
+// the usage text. `help` goes beside the option (or below it, when the option
+// is wide), and each further line of it below; nullptr leaves the option out.
+struct Option {
+    const char *name;
+    Takes takes;
+    const char *argument; // the value's placeholder in the usage text
+    Setter set;
+    const char *help;
+};
+
+constexpr Option Options[] = {
+    {"--plant", Takes::Value, "A|B|C|D|E|F|G", SetPlant,
+     "plant (default A)\n"
+     "  A PT3, B PT3 with dead time, C nonlinear PT3\n"
+     "  temperature process, D PT2, E PT2 with integrator,\n"
+     "  F PT2 with dead time and compensation,\n"
+     "  G PT2 with dead time and 80% compensation"},
+    {"--ticks", Takes::Value, "N", SetTicks, "simulated seconds to run (default 600)"},
+    {"--w", Takes::Value, "V", SetStartValue<SpinValue::w, &SimOptions::w>,
+     "set point, 0..800 (default 500)"},
+    {"--z", Takes::Value, "V", SetStartValue<SpinValue::Z, &SimOptions::z>,
+     "disturbance, -200..200 (default 0)"},
+    {"--kr", Takes::Value, "V", SetStartValue<SpinValue::Kr, &SimOptions::kr>,
+     "gain Kr, 0..100 (default 4; 0 = P part off)"},
+    {"--tn", Takes::Value, "V", SetStartValue<SpinValue::Tn, &SimOptions::tn>,
+     "reset time Tn, 0..200 (default 45; 0 = I part off)"},
+    {"--tv", Takes::Value, "V", SetStartValue<SpinValue::Tv, &SimOptions::tv>,
+     "derivative time Tv, 0..100 (default 0; 0 = D part off)"},
+    {"--y", Takes::Value, "V", SetY, "manual output y, 0..100 (default 0); only with --mode hand"},
+    {"--arwu", Takes::Value, "on|off", SetOnOff<&SimOptions::arwu>,
+     "anti-reset-windup switch (default off)"},
+    {"--option", Takes::Value, "on|off", SetOnOff<&SimOptions::option>,
+     "option switch (default off): StrK for plant C,\n"
+     "TotK for plants F and G, no effect on the others"},
+    {"--mode", Takes::Value, "regler|hand", SetMode, "mode switch (default regler)"},
+    {"--at", Takes::Value, "T:NAME=VALUE", AddEvent,
+     "operator change after tick T, before tick T+1\n"
+     "(repeatable); NAME is w, z, kr, tn, tv, y, arwu,\n"
+     "option or mode; --at T:reset restarts the loop from\n"
+     "rest with the current switch positions"},
+    {"--events", Takes::Value, "FILE", AddEventsFile,
+     "the same changes from a file, one T:NAME=VALUE per\n"
+     "line; blank lines and # comments are allowed"},
+    {"--output", Takes::Value, "FILE", SetFileName<&SimOptions::output>,
+     "write the CSV to FILE (default standard output)"},
+    {"--format", Takes::Value, "en|de", SetFormat,
+     "en (default): the CSV described above; de: for a\n"
+     "German spreadsheet: UTF-8 with byte-order mark, ';'\n"
+     "between values, decimal comma, a text block about\n"
+     "the run above German column names, and further\n"
+     "columns Hand, ARWU, TotK, StrK (0 or 1) and Ereignis\n"
+     "(the changes that acted before that tick)"},
+    {"--charts", Takes::Value, "FILE.png", SetFileName<&SimOptions::charts>,
+     "after the run, write both live charts as a PNG picture\n"
+     "(controller chart above the plant chart), drawn tick by\n"
+     "tick as the window draws them"},
+    {"--png", Takes::Value, "FILE", SetFileName<&SimOptions::png>,
+     "after the run, write the picture that Ctrl+C copies in\n"
+     "the window: 950 x 1425 pixels with titles, both charts,\n"
+     "legends and the current settings"},
+    {"--pdf", Takes::Value, "FILE", SetFileName<&SimOptions::pdf>,
+     "after the run, print the same document to a PDF file\n"
+     "(one A4 page, portrait, 600 dpi)"},
+    {"--bw", Takes::Nothing, "", SetFlag<&SimOptions::blackAndWhite>,
+     "black-and-white line styles instead of colours in the\n"
+     "--png and --pdf output"},
+    {"--reference", Takes::Value, "FILE.csv", SetFileName<&SimOptions::reference>,
+     "draw the x and y of a previous run (a CSV this program\n"
+     "wrote; its last run from rest) as a pale reference\n"
+     "under the traces of --charts, --png and --pdf, tick by\n"
+     "tick at the same simulated times"},
+    {"--metrics", Takes::Value, "FILE", SetFileName<&SimOptions::metrics>,
+     "write the step segments of the run and their figures as\n"
+     "CSV: start,end,kind,delta,band,rise,settling,overshoot,\n"
+     "emax,steady_error,iae (one row per segment; a segment\n"
+     "starts at a step of w or Z and ends at the next change\n"
+     "acting on the loop; empty fields where a figure does\n"
+     "not exist)"},
+    {"--band", Takes::Value, "P", SetBand,
+     "tolerance band for --metrics in per cent of the step\n"
+     "(default 2)"},
+    {"--experiment", Takes::Value, "FILE", SetExperiment,
+     "run an experiment file (*.kversuch): its plant, start\n"
+     "values, switches, time axis and timed changes; options\n"
+     "given as well override its values, --at and --events\n"
+     "add changes; without --ticks the run lasts until the\n"
+     "last change plus the time axis; a Stop pauses the\n"
+     "window's timer and changes nothing here"},
+    {"--identify", Takes::Value, "Y1", SetIdentify,
+     "step test instead of the CSV run: after the --ticks\n"
+     "ticks (default 0 here) switch to manual mode (y stays\n"
+     "at its last value y0, or --y with --mode hand), set y\n"
+     "to Y1 and record x once a second until it settles\n"
+     "(|x(k) - x(k-30)| <= 0.5 % of |x(k) - x0|) or 1200 s\n"
+     "have passed; write to --output or standard output a\n"
+     "CSV block quantity,value (t0, y0, y1, x0, x_end,\n"
+     "seconds, settled, inflection, slope, ta, tb, tu, tg,\n"
+     "ks, and a German note when something is missing), an\n"
+     "empty line and the rule table rule,controller,kr,tn,\n"
+     "tv,kr_set,tn_set,tv_set (Ziegler-Nichols and\n"
+     "Chien-Hrones-Reswick; no rows when x did not settle)"},
+    {"--sweep", Takes::Value, "kr=LO:HI:STEP,tn=LO:HI:STEP[,tv=LO:HI:STEP]", SetSweep,
+     "tuning map instead of the CSV run: the scenario (plant,\n"
+     "start values, --at changes, --ticks) once per grid\n"
+     "point (Kr and Tv in tenths, Tn whole), figures of each\n"
+     "run's first step segment (--band applies)"},
+    {"--sweep-csv", Takes::Value, "FILE", SetFileName<&SimOptions::sweepCsv>,
+     "one row per point: kr,tn,tv,rise,settling,overshoot,\n"
+     "emax,steady_error,iae (Kr fastest, then Tn, then Tv)"},
+    {"--sweep-png", Takes::Value, "FILE", SetFileName<&SimOptions::sweepPng>,
+     "heat map of --sweep-metric over Kr and Tn, one map per\n"
+     "Tv value; hatched cells never settled, a ring marks\n"
+     "the best settled cell"},
+    {"--sweep-metric", Takes::Value, "iae|overshoot|settling", SetSweepMetric,
+     "the map's metric (default iae)"},
+    {"--threads", Takes::Value, "N", SetThreads,
+     "threads of --sweep (default one per core); the files\n"
+     "are the same whatever N"},
+    {"--chart-size", Takes::Value, "WxH", SetChartSize,
+     "size of each live chart image (default 980x216)"},
+    {"--time-axis", Takes::Value, "180|300|600", SetTimeAxis,
+     "chart window in seconds (default 600)"},
+    {"--background", Takes::Value, "white|black", SetBackground,
+     "live chart background (default white); --png and --pdf\n"
+     "are always black on white\n"
+     "(these three only with --charts, --png or --pdf)"},
+    {"--help", Takes::NothingAndIgnoresAValue, "", SetFlag<&SimOptions::help>, "show this text"},
+    {"-h", Takes::NothingAndIgnoresAValue, "", SetFlag<&SimOptions::help>, nullptr},
+    {"--version", Takes::NothingAndIgnoresAValue, "", SetFlag<&SimOptions::version>,
+     "show the version"},
+};
+
+const Option *FindOption(const std::string &name)
+{
+    for (const Option &opt : Options)
+        if (name == opt.name)
+            return &opt;
+    return nullptr;
+}
+
+constexpr const char *UsageHead = R"(Usage: kavlon-sim [options]
+Runs the Kavlon 2 control loop without a window and writes one CSV row per
+simulated second (tick): t,w,x,y,yp,yi,yd,Z,CompSignal.
+
+Options:
+  (every option that takes a value may also be written --NAME=VALUE)
+)";
+
+constexpr const char *UsageTail = R"(
+Values use a decimal point. A value outside its range, an unknown option or a
+change after the last tick is an error: one line on standard error and exit
+status 2, and nothing is written. A change at T = N (after the last tick of
+--ticks N) reaches no tick: it is allowed only where the end of the run shows
+it, a reset in --charts, --png and --pdf, and Kr, Tn, Tv and the switches in
+the settings that --png and --pdf print.
+)";
+
+// The column where the options' texts begin.
+constexpr std::size_t HelpColumn = 25;
+
+std::string MakeUsageText()
+{
+    std::string text = UsageHead;
+    for (const Option &opt : Options) {
+        if (!opt.help)
+            continue;
+        std::string head = std::string("  ") + opt.name;
+        if (*opt.argument)
+            head.append(" ").append(opt.argument);
+        text += head;
+        if (head.size() + 2 <= HelpColumn)
+            text.append(HelpColumn - head.size(), ' ');
+        else
+            text.append("\n").append(HelpColumn, ' ');
+        for (const char *c = opt.help; *c; ++c) {
+            text += *c;
+            if (*c == '\n')
+                text.append(HelpColumn, ' ');
+        }
+        text += '\n';
+    }
+    return text + UsageTail;
+}
+
 } // namespace
 
 std::string ParseEvent(const std::string &text, SimEvent &event)
@@ -182,7 +529,8 @@ std::string ParseEvent(const std::string &text, SimEvent &event)
     const auto colon = text.find(':');
     if (colon == std::string::npos)
         return Quote(text) + " is not T:NAME=VALUE or T:reset";
-    if (!ParseInt(text.substr(0, colon), 0, std::numeric_limits<int>::max(), event.tick))
+    if (!ReadWholeNumber(text.substr(0, colon), 0, std::numeric_limits<int>::max(), event.tick)
+             .ok())
         return Quote(text) + ": the tick " + Quote(text.substr(0, colon))
                + " is not a whole number of 0 or more";
     const std::string rest = text.substr(colon + 1);
@@ -203,14 +551,18 @@ std::string ParseEvent(const std::string &text, SimEvent &event)
     switch (event.kind) {
     case SimEvent::Kind::arwu:
     case SimEvent::Kind::option:
-        if (!ParseSwitch(value, "on", "off", event.on))
+        if (!ReadSwitchWord(value, CliOnOff, event.on).ok())
             return Quote(text) + ": " + name + " takes on or off";
         return {};
     case SimEvent::Kind::mode:
-        if (!ParseSwitch(value, "hand", "regler", event.on))
+        if (!ReadSwitchWord(value, CliMode, event.on).ok())
             return Quote(text) + ": mode takes regler or hand";
         return {};
-    default: return CheckValue(event.kind, value, event.value, Quote(text));
+    default:
+        if (const ValueCheck c = ReadOperatorValue(SpinValueOf(event.kind), value, event.value);
+            !c.ok())
+            return RefusedValue(Quote(text), value, c);
+        return {};
     }
 }
 
@@ -218,11 +570,9 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
 {
     ParseResult result;
     SimOptions &o = result.options;
-    std::vector<SimEvent> events;
-    std::vector<std::string> eventFiles;
-    std::string chartOption; // the last chart option seen, for the check below
-    std::string experimentPath;
-    std::vector<std::string> given; // the options on the command line
+    Reading reading{o, {}, {}, {}, {}};
+    std::vector<SimEvent> &events = reading.events;
+    std::vector<std::string> given; // the valued options on the command line
     auto fail = [&](std::string message) {
         result.error = std::move(message);
         return result;
@@ -237,158 +587,33 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
             arg.erase(eq);
             hasValue = true;
         }
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            o.version = true;
-            continue;
-        }
-        if (arg == "--bw") {
-            if (hasValue)
-                return fail("--bw takes no value");
-            o.blackAndWhite = true;
-            continue;
-        }
-        if (IsTuningOption(arg)) {
+        const Option *opt = FindOption(arg);
+        if (!opt)
+            return fail("unknown option " + Quote(args[i]) + " (see --help)");
+        if (opt->takes == Takes::Nothing && hasValue)
+            return fail(arg + " takes no value");
+        if (opt->takes == Takes::Value) {
             if (!hasValue) {
                 if (i + 1 >= args.size())
                     return fail(arg + " needs a value");
                 value = args[++i];
             }
-            if (std::string err = ParseTuningOption(arg, value, o); !err.empty())
-                return fail(err);
-            continue;
+            given.push_back(arg);
         }
-        static const char *const valued[] = {
-            "--plant",      "--ticks",     "--w",          "--z",          "--kr",
-            "--tn",         "--tv",        "--y",          "--arwu",       "--option",
-            "--mode",       "--at",        "--events",     "--output",     "--charts",
-            "--chart-size", "--time-axis", "--background", "--png",        "--pdf",
-            "--metrics",    "--band",      "--reference",  "--experiment", "--format"};
-        if (std::find_if(std::begin(valued), std::end(valued),
-                         [&](const char *n) { return arg == n; })
-            == std::end(valued))
-            return fail("unknown option " + Quote(args[i]) + " (see --help)");
-        if (!hasValue) {
-            if (i + 1 >= args.size())
-                return fail(arg + " needs a value");
-            value = args[++i];
-        }
-
-        const std::string where = arg;
-        given.push_back(arg);
-        if (arg == "--plant") {
-            const int p = value.size() == 1 ? PlantIndexOfLetter(value[0]) : -1;
-            if (p < 0)
-                return fail(where + ": " + Quote(value) + " is not a plant A..G");
-            o.plant = p;
-        } else if (arg == "--ticks") {
-            if (!ParseInt(value, 0, std::numeric_limits<int>::max(), o.ticks))
-                return fail(where + ": " + Quote(value) + " is not a whole number of 0 or more");
-            o.ticksGiven = true;
-        } else if (arg == "--w" || arg == "--z" || arg == "--kr" || arg == "--tn" || arg == "--tv"
-                   || arg == "--y") {
-            SimEvent::Kind kind{};
-            KindOfName(arg.substr(2), kind);
-            Real v = 0;
-            if (std::string err = CheckValue(kind, value, v, where); !err.empty())
-                return fail(err);
-            switch (kind) {
-            case SimEvent::Kind::w: o.w = v; break;
-            case SimEvent::Kind::z: o.z = v; break;
-            case SimEvent::Kind::kr: o.kr = v; break;
-            case SimEvent::Kind::tn: o.tn = v; break;
-            case SimEvent::Kind::tv: o.tv = v; break;
-            default:
-                o.y = v;
-                o.yGiven = true;
-                break;
-            }
-        } else if (arg == "--arwu" || arg == "--option") {
-            if (!ParseSwitch(value, "on", "off", arg == "--arwu" ? o.arwu : o.option))
-                return fail(where + ": " + Quote(value) + " is not on or off");
-        } else if (arg == "--mode") {
-            if (!ParseSwitch(value, "hand", "regler", o.hand))
-                return fail(where + ": " + Quote(value) + " is not regler or hand");
-        } else if (arg == "--at") {
-            SimEvent e;
-            if (std::string err = ParseEvent(value, e); !err.empty())
-                return fail("--at " + err);
-            events.push_back(std::move(e));
-        } else if (arg == "--events") {
-            eventFiles.push_back(value);
-        } else if (arg == "--output") {
-            if (value.empty())
-                return fail("--output needs a file name");
-            o.output = value;
-        } else if (arg == "--charts") {
-            if (value.empty())
-                return fail("--charts needs a file name");
-            o.charts = value;
-        } else if (arg == "--png" || arg == "--pdf") {
-            if (value.empty())
-                return fail(arg + " needs a file name");
-            (arg == "--png" ? o.png : o.pdf) = value;
-        } else if (arg == "--chart-size") {
-            chartOption = arg;
-            const auto x = value.find('x');
-            if (x == std::string::npos
-                || !ParseInt(value.substr(0, x), MinChartWidth, MaxChartSide, o.chartWidth)
-                || !ParseInt(value.substr(x + 1), MinChartHeight, MaxChartSide, o.chartHeight))
-                return fail(where + ": " + Quote(value) + " is not WxH with W "
-                            + std::to_string(MinChartWidth) + ".." + std::to_string(MaxChartSide)
-                            + " and H " + std::to_string(MinChartHeight) + ".."
-                            + std::to_string(MaxChartSide));
-        } else if (arg == "--time-axis") {
-            chartOption = arg;
-            if (value != "180" && value != "300" && value != "600")
-                return fail(where + ": " + Quote(value) + " is not 180, 300 or 600");
-            ParseInt(value, 180, 600, o.timeAxis);
-        } else if (arg == "--reference") {
-            if (value.empty())
-                return fail("--reference needs a file name");
-            o.reference = value;
-        } else if (arg == "--metrics") {
-            if (value.empty())
-                return fail("--metrics needs a file name");
-            o.metrics = value;
-        } else if (arg == "--band") {
-            // Per cent of the step; the window offers 1, 2 and 5.
-            Real p = 0;
-            if (!ParseReal(value, p) || p <= 0 || p > 100)
-                return fail(where + ": " + Quote(value) + " is not a per cent above 0 up to 100");
-            o.bandPercent = p;
-            o.bandGiven = true;
-        } else if (arg == "--experiment") {
-            if (value.empty())
-                return fail("--experiment needs a file name");
-            experimentPath = value;
-        } else if (arg == "--format") {
-            if (value == "en")
-                o.format = CsvForm::International;
-            else if (value == "de")
-                o.format = CsvForm::German;
-            else
-                return fail(where + ": " + Quote(value) + " is not en or de");
-        } else if (arg == "--background") {
-            chartOption = arg;
-            if (!ParseSwitch(value, "black", "white", o.blackBackground))
-                return fail(where + ": " + Quote(value) + " is not white or black");
-        }
+        if (std::string err = opt->set(reading, arg, value); !err.empty())
+            return fail(err);
     }
     if (o.help || o.version)
         return result;
 
-    for (const std::string &file : eventFiles)
+    for (const std::string &file : reading.eventFiles)
         if (std::string err = ReadEventsFile(file, events); !err.empty())
             return fail(err);
 
-    if (!experimentPath.empty()) {
-        ExperimentReadResult x = ReadExperimentFile(experimentPath);
+    if (!reading.experimentPath.empty()) {
+        ExperimentReadResult x = ReadExperimentFile(reading.experimentPath);
         if (!x.ok())
-            return fail("--experiment " + Quote(experimentPath) + ": " + x.error);
+            return fail("--experiment " + Quote(reading.experimentPath) + ": " + x.error);
         const auto isGiven = [&given](const char *name) {
             return std::find(given.begin(), given.end(), name) != given.end();
         };
@@ -396,6 +621,7 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
         o.experimentTitle = x.experiment.title;
     }
 
+    const std::string &chartOption = reading.chartOption;
     if (!chartOption.empty() && o.charts.empty() && o.png.empty() && o.pdf.empty())
         return fail(chartOption + ": only with --charts, --png or --pdf");
     if (o.blackAndWhite && o.png.empty() && o.pdf.empty())
@@ -412,9 +638,9 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
         return fail("--y: only with --mode hand (the controller sets y otherwise)");
 
     SortSchedule(events);
-    // Walk the changes in order so that y is only set while the mode switch
-    // stands on "Hand", as the window allows it.
-    bool hand = o.hand;
+    // y is only set while the mode switch stands on "Hand", as the window
+    // allows it; the changes are checked in their order.
+    const SimEvent *yOutsideHand = FirstYOutsideHandMode(events, o.hand);
     for (const SimEvent &e : events) {
         if (e.tick > o.ticks)
             return fail("event " + Quote(e.text) + ": tick " + std::to_string(e.tick)
@@ -423,9 +649,7 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
             return fail("event " + Quote(e.text) + ": tick " + std::to_string(e.tick)
                         + " is the last tick of --ticks " + std::to_string(o.ticks)
                         + ", so the change would act on nothing");
-        if (e.kind == SimEvent::Kind::mode)
-            hand = e.on;
-        if (e.kind == SimEvent::Kind::y && !hand)
+        if (&e == yOutsideHand)
             return fail("event " + Quote(e.text) + ": y can be set only in mode hand");
     }
     o.events = std::move(events);
@@ -434,112 +658,8 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
 
 const char *UsageText()
 {
-    return R"(Usage: kavlon-sim [options]
-Runs the Kavlon 2 control loop without a window and writes one CSV row per
-simulated second (tick): t,w,x,y,yp,yi,yd,Z,CompSignal.
-
-Options:
-  (every option that takes a value may also be written --NAME=VALUE)
-  --plant A|B|C|D|E|F|G  plant (default A)
-                           A PT3, B PT3 with dead time, C nonlinear PT3
-                           temperature process, D PT2, E PT2 with integrator,
-                           F PT2 with dead time and compensation,
-                           G PT2 with dead time and 80% compensation
-  --ticks N              simulated seconds to run (default 600)
-  --w V                  set point, 0..800 (default 500)
-  --z V                  disturbance, -200..200 (default 0)
-  --kr V                 gain Kr, 0..100 (default 4; 0 = P part off)
-  --tn V                 reset time Tn, 0..200 (default 45; 0 = I part off)
-  --tv V                 derivative time Tv, 0..100 (default 0; 0 = D part off)
-  --y V                  manual output y, 0..100 (default 0); only with --mode hand
-  --arwu on|off          anti-reset-windup switch (default off)
-  --option on|off        option switch (default off): StrK for plant C,
-                         TotK for plants F and G, no effect on the others
-  --mode regler|hand     mode switch (default regler)
-  --at T:NAME=VALUE      operator change after tick T, before tick T+1
-                         (repeatable); NAME is w, z, kr, tn, tv, y, arwu,
-                         option or mode; --at T:reset restarts the loop from
-                         rest with the current switch positions
-  --events FILE          the same changes from a file, one T:NAME=VALUE per
-                         line; blank lines and # comments are allowed
-  --output FILE          write the CSV to FILE (default standard output)
-  --format en|de         en (default): the CSV described above; de: for a
-                         German spreadsheet: UTF-8 with byte-order mark, ';'
-                         between values, decimal comma, a text block about
-                         the run above German column names, and further
-                         columns Hand, ARWU, TotK, StrK (0 or 1) and Ereignis
-                         (the changes that acted before that tick)
-  --charts FILE.png      after the run, write both live charts as a PNG picture
-                         (controller chart above the plant chart), drawn tick by
-                         tick as the window draws them
-  --png FILE             after the run, write the picture that Ctrl+C copies in
-                         the window: 950 x 1425 pixels with titles, both charts,
-                         legends and the current settings
-  --pdf FILE             after the run, print the same document to a PDF file
-                         (one A4 page, portrait, 600 dpi)
-  --bw                   black-and-white line styles instead of colours in the
-                         --png and --pdf output
-  --reference FILE.csv   draw the x and y of a previous run (a CSV this program
-                         wrote; its last run from rest) as a pale reference
-                         under the traces of --charts, --png and --pdf, tick by
-                         tick at the same simulated times
-  --metrics FILE         write the step segments of the run and their figures as
-                         CSV: start,end,kind,delta,band,rise,settling,overshoot,
-                         emax,steady_error,iae (one row per segment; a segment
-                         starts at a step of w or Z and ends at the next change
-                         acting on the loop; empty fields where a figure does
-                         not exist)
-  --band P               tolerance band for --metrics in per cent of the step
-                         (default 2)
-  --experiment FILE      run an experiment file (*.kversuch): its plant, start
-                         values, switches, time axis and timed changes; options
-                         given as well override its values, --at and --events
-                         add changes; without --ticks the run lasts until the
-                         last change plus the time axis; a Stop pauses the
-                         window's timer and changes nothing here
-  --identify Y1          step test instead of the CSV run: after the --ticks
-                         ticks (default 0 here) switch to manual mode (y stays
-                         at its last value y0, or --y with --mode hand), set y
-                         to Y1 and record x once a second until it settles
-                         (|x(k) - x(k-30)| <= 0.5 % of |x(k) - x0|) or 1200 s
-                         have passed; write to --output or standard output a
-                         CSV block quantity,value (t0, y0, y1, x0, x_end,
-                         seconds, settled, inflection, slope, ta, tb, tu, tg,
-                         ks, and a German note when something is missing), an
-                         empty line and the rule table rule,controller,kr,tn,
-                         tv,kr_set,tn_set,tv_set (Ziegler-Nichols and
-                         Chien-Hrones-Reswick; no rows when x did not settle)
-  --sweep kr=LO:HI:STEP,tn=LO:HI:STEP[,tv=LO:HI:STEP]
-                         tuning map instead of the CSV run: the scenario (plant,
-                         start values, --at changes, --ticks) once per grid
-                         point (Kr and Tv in tenths, Tn whole), figures of each
-                         run's first step segment (--band applies)
-  --sweep-csv FILE       one row per point: kr,tn,tv,rise,settling,overshoot,
-                         emax,steady_error,iae (Kr fastest, then Tn, then Tv)
-  --sweep-png FILE       heat map of --sweep-metric over Kr and Tn, one map per
-                         Tv value; hatched cells never settled, a ring marks
-                         the best settled cell
-  --sweep-metric iae|overshoot|settling
-                         the map's metric (default iae)
-  --threads N            threads of --sweep (default one per core); the files
-                         are the same whatever N
-  --chart-size WxH       size of each live chart image (default 980x216)
-  --time-axis 180|300|600
-                         chart window in seconds (default 600)
-  --background white|black
-                         live chart background (default white); --png and --pdf
-                         are always black on white
-                         (these three only with --charts, --png or --pdf)
-  --help                 show this text
-  --version              show the version
-
-Values use a decimal point. A value outside its range, an unknown option or a
-change after the last tick is an error: one line on standard error and exit
-status 2, and nothing is written. A change at T = N (after the last tick of
---ticks N) reaches no tick: it is allowed only where the end of the run shows
-it, a reset in --charts, --png and --pdf, and Kr, Tn, Tv and the switches in
-the settings that --png and --pdf print.
-)";
+    static const std::string text = MakeUsageText();
+    return text.c_str();
 }
 
 } // namespace kavlon::sim

@@ -3,14 +3,8 @@
 #include "cli/ErrorText.h"
 #include "cli/SimOptions.h"
 
-#include <charconv>
-#include <cmath>
-
 namespace kavlon::sim {
 
-namespace {
-
-// The grid values of the --sweep text "kr=LO:HI:STEP,tn=LO:HI:STEP[,tv=...]".
 std::string ParseSweep(const std::string &text, SimOptions &o)
 {
     SweepPlan plan;
@@ -56,53 +50,6 @@ std::string ParseSweep(const std::string &text, SimOptions &o)
         return "--sweep: " + std::to_string(plan.Points()) + " points are more than "
                + std::to_string(MaxSweepPoints);
     o.sweep = plan;
-    return {};
-}
-
-} // namespace
-
-bool IsTuningOption(const std::string &name)
-{
-    return name == "--identify" || name == "--sweep" || name == "--sweep-csv"
-           || name == "--sweep-png" || name == "--sweep-metric" || name == "--threads";
-}
-
-std::string ParseTuningOption(const std::string &name, const std::string &value, SimOptions &o)
-{
-    if (name == "--identify") {
-        const SpinRange r = RangeOf(SpinValue::y);
-        Real y1 = 0;
-        const char *first = value.data();
-        const char *last = first + value.size();
-        const auto [ptr, ec] = std::from_chars(first, last, y1, std::chars_format::fixed);
-        if (value.empty() || ec != std::errc() || ptr != last || !std::isfinite(y1) || y1 < r.lo
-            || y1 > r.hi)
-            return name + ": " + QuoteValue(value) + " is not an output y1 of 0..100";
-        o.identify = y1;
-    } else if (name == "--sweep") {
-        return ParseSweep(value, o);
-    } else if (name == "--sweep-csv" || name == "--sweep-png") {
-        if (value.empty())
-            return name + " needs a file name";
-        (name == "--sweep-csv" ? o.sweepCsv : o.sweepPng) = value;
-    } else if (name == "--sweep-metric") {
-        if (value == "iae")
-            o.sweepMetric = SweepMetric::IAE;
-        else if (value == "overshoot")
-            o.sweepMetric = SweepMetric::Overshoot;
-        else if (value == "settling")
-            o.sweepMetric = SweepMetric::Settling;
-        else
-            return name + ": " + QuoteValue(value) + " is not iae, overshoot or settling";
-        o.sweepMetricGiven = true;
-    } else if (name == "--threads") {
-        int n = 0;
-        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || n < 1
-            || n > 256)
-            return name + ": " + QuoteValue(value) + " is not a whole number of 1..256";
-        o.threads = n;
-    }
     return {};
 }
 

@@ -2,10 +2,10 @@
 
 #include "engine/PlantTable.h"
 #include "engine/RealText.h"
+#include "experiment/ValueText.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -70,18 +70,9 @@ std::string_view NameOf(Key key)
     return {};
 }
 
-std::string AsciiLower(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool NameIs(std::string_view written, std::string_view name)
 {
-    return AsciiLower(written) == AsciiLower(name);
+    return SameWordAnyCase(written, name);
 }
 
 std::optional<Key> KeyOf(std::string_view written)
@@ -177,17 +168,6 @@ std::string BoundText(Real v)
     return std::string(buf, WriteRealText(buf, v));
 }
 
-bool ReadWholeNumber(std::string_view text, long long lo, long long hi, int &out)
-{
-    long long v = 0;
-    const char *end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || ptr != end || v < lo || v > hi)
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // A refusal in the making: the message without the line number.
 struct Refusal {
     std::string text;
@@ -195,6 +175,7 @@ struct Refusal {
 
 using Check = std::optional<Refusal>;
 
+// One of the operator's values under `key`, refused in German.
 Check ReadValue(Key key, std::string_view value, Real &out)
 {
     const SpinValue which = [key] {
@@ -207,29 +188,24 @@ Check ReadValue(Key key, std::string_view value, Real &out)
         default: return SpinValue::w;
         }
     }();
+    const ValueCheck c = ReadOperatorValue(which, value, out);
+    if (c.ok())
+        return std::nullopt;
     const std::string name(NameOf(key));
-    if (!ReadRealText(value, out))
-        return Refusal{name + " " + Quoted(value)
-                       + " ist keine Zahl (mit Dezimalpunkt geschrieben, z. B. 1.5)."};
-    if (!InOperatorRange(which, out)) {
-        const SpinRange r = RangeOf(which);
-        return Refusal{name + " " + Quoted(value) + " liegt außerhalb von " + BoundText(r.lo)
-                       + " bis " + BoundText(r.hi) + "."};
-    }
-    return std::nullopt;
+    if (c.fault == ValueFault::OutOfRange)
+        return Refusal{name + " " + Quoted(value) + " liegt außerhalb von " + BoundText(c.lo)
+                       + " bis " + BoundText(c.hi) + "."};
+    return Refusal{name + " " + Quoted(value)
+                   + " ist keine Zahl (mit Dezimalpunkt geschrieben, z. B. 1.5)."};
 }
 
-Check ReadSwitch(Key key, std::string_view value, std::string_view onWord, std::string_view offWord,
-                 bool &out)
+// A switch under `key` in the file's words, refused in German.
+Check ReadSwitch(Key key, std::string_view value, const SwitchWords &words, bool &out)
 {
-    if (NameIs(value, onWord))
-        out = true;
-    else if (NameIs(value, offWord))
-        out = false;
-    else
-        return Refusal{std::string(NameOf(key)) + " " + Quoted(value) + ": erlaubt sind "
-                       + std::string(onWord) + " und " + std::string(offWord) + "."};
-    return std::nullopt;
+    if (ReadSwitchWord(value, words, out).ok())
+        return std::nullopt;
+    return Refusal{std::string(NameOf(key)) + " " + Quoted(value) + ": erlaubt sind "
+                   + std::string(words.on) + " und " + std::string(words.off) + "."};
 }
 
 Check ReadSetting(Key key, std::string_view value, ExperimentSettings &s)
@@ -245,19 +221,19 @@ Check ReadSetting(Key key, std::string_view value, ExperimentSettings &s)
         return std::nullopt;
     }
     case Key::Betrieb:
-        if (Check c = ReadSwitch(key, value, "Hand", "Regler", on))
+        if (Check c = ReadSwitch(key, value, FileMode, on))
             return c;
         s.hand = on;
         return std::nullopt;
     case Key::ARWU:
     case Key::Option:
-        if (Check c = ReadSwitch(key, value, "Ein", "Aus", on))
+        if (Check c = ReadSwitch(key, value, FileOnOff, on))
             return c;
         (key == Key::ARWU ? s.arwu : s.option) = on;
         return std::nullopt;
     case Key::Zeitachse: {
         int axis = 0;
-        if (!ReadWholeNumber(value, 0, 100000, axis)
+        if (!ReadWholeNumber(value, 0, 100000, axis).ok()
             || std::find(std::begin(ExperimentTimeAxes), std::end(ExperimentTimeAxes), axis)
                    == std::end(ExperimentTimeAxes))
             return Refusal{"Zeitachse " + Quoted(value) + ": erlaubt sind 180, 300 und 600."};
@@ -266,7 +242,7 @@ Check ReadSetting(Key key, std::string_view value, ExperimentSettings &s)
     }
     case Key::Rechengeschwindigkeit: {
         int speed = 0;
-        if (!ReadWholeNumber(value, MinSpeed, MaxSpeed, speed))
+        if (!ReadWholeNumber(value, MinSpeed, MaxSpeed, speed).ok())
             return Refusal{"Rechengeschwindigkeit " + Quoted(value)
                            + ": erlaubt ist eine ganze Zahl von 1 bis 100."};
         s.speed = speed;
@@ -324,8 +300,8 @@ Check ReadEvent(std::string_view item, ScheduledEvent &e)
             return Refusal{"Stop hat keinen Wert."};
         return std::nullopt;
     case K::arwu:
-    case K::option: return ReadSwitch(*key, value, "Ein", "Aus", e.on);
-    case K::mode: return ReadSwitch(*key, value, "Hand", "Regler", e.on);
+    case K::option: return ReadSwitch(*key, value, FileOnOff, e.on);
+    case K::mode: return ReadSwitch(*key, value, FileMode, e.on);
     default: return ReadValue(*key, value, e.value);
     }
 }
@@ -504,7 +480,7 @@ ExperimentReadResult ReadExperiment(std::string_view text)
 
         // [Ablauf]: second=change, several changes of one second separated by commas.
         int second = 0;
-        if (!ReadWholeNumber(name, 0, MaxEventSecond, second))
+        if (!ReadWholeNumber(name, 0, MaxEventSecond, second).ok())
             return refuse(number, "Die Zeit " + Quoted(name)
                                       + " ist keine ganze Zahl von Sekunden von 0 bis "
                                       + std::to_string(MaxEventSecond) + ".");
