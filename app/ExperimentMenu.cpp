@@ -149,25 +149,15 @@ void ExperimentMenu::Close()
 void ExperimentMenu::Apply(const Experiment &x)
 {
     applying_ = true;
-    const LoopState defaults{};
     const ExperimentSettings &s = x.settings;
-    window_.SelectPlantRow(s.plant.value_or(defaults.PlantIndex));
-    const bool hand = s.hand.value_or(false);
-    session_.SetHandMode(hand);
-    session_.SetArwu(s.arwu.value_or(false));
-    session_.SetOption(s.option.value_or(false));
-    session_.SetValue(SpinValue::w, s.w.value_or(defaults.w));
-    session_.SetValue(SpinValue::Z, s.z.value_or(defaults.Z));
-    session_.SetValue(SpinValue::Kr, s.kr.value_or(defaults.Kr));
-    session_.SetValue(SpinValue::Tn, s.tn.value_or(defaults.Tn));
-    session_.SetValue(SpinValue::Tv, s.tv.value_or(defaults.Tv));
-    if (s.timeAxis == 600 || s.timeAxis == 300 || s.timeAxis == 180)
-        window_.SetTimeAxis(*s.timeAxis);
-    if (s.speed)
-        window_.SetSpeed(*s.speed);
-    session_.Reset();
-    if (hand)
-        session_.SetValue(SpinValue::y, s.y.value_or(defaults.y));
+    StartExperiment(
+        session_, s, [this](int plant) { window_.SelectPlantRow(plant); },
+        [this, &s] {
+            if (s.timeAxis == 600 || s.timeAxis == 300 || s.timeAxis == 180)
+                window_.SetTimeAxis(*s.timeAxis);
+            if (s.speed)
+                window_.SetSpeed(*s.speed);
+        });
     applying_ = false;
 
     next_ = 0;

@@ -176,12 +176,8 @@ void TKavlonMain::LoadSettings()
     // A length of the menu goes through its command, which checks the item and
     // writes the length back; any other usable length runs as it is.
     const int length = settings_.Read(Settings::Zeitachse);
-    if (length == 600)
-        Zeitachse600Click();
-    else if (length == 300)
-        Zeitachse300Click();
-    else if (length == 180)
-        Zeitachse180Click();
+    if (length == 600 || length == 300 || length == 180)
+        SetTimeAxis(length);
     else
         charts_.SetTimeAxisLength(length);
 

@@ -186,4 +186,30 @@ void LoopSession::Note(std::string_view text)
         measured_.Note(text);
 }
 
+void StartExperiment(LoopSession &session, const ExperimentSettings &s,
+                     const std::function<void(int)> &choosePlant,
+                     const std::function<void()> &preferences)
+{
+    const LoopState defaults{};
+    const int plant = s.plant.value_or(defaults.PlantIndex);
+    if (choosePlant)
+        choosePlant(plant);
+    else
+        session.ChoosePlant(plant);
+    const bool hand = s.hand.value_or(false);
+    session.SetHandMode(hand);
+    session.SetArwu(s.arwu.value_or(false));
+    session.SetOption(s.option.value_or(false));
+    session.SetValue(SpinValue::w, s.w.value_or(defaults.w));
+    session.SetValue(SpinValue::Z, s.z.value_or(defaults.Z));
+    session.SetValue(SpinValue::Kr, s.kr.value_or(defaults.Kr));
+    session.SetValue(SpinValue::Tn, s.tn.value_or(defaults.Tn));
+    session.SetValue(SpinValue::Tv, s.tv.value_or(defaults.Tv));
+    if (preferences)
+        preferences();
+    session.Reset();
+    if (hand)
+        session.SetValue(SpinValue::y, s.y.value_or(defaults.y));
+}
+
 } // namespace kavlon

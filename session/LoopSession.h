@@ -6,7 +6,9 @@
 #include "engine/OperatorSettings.h"
 #include "engine/OperatorValues.h"
 #include "experiment/EventSchedule.h"
+#include "experiment/ExperimentFile.h"
 
+#include <functional>
 #include <vector>
 
 namespace kavlon {
@@ -127,5 +129,15 @@ private:
     bool recording_{false};
     std::vector<LoopListener *> listeners_;
 };
+
+// The start of an experiment through the operator's own commands, as the
+// window's "Versuch" menu makes it: the plant (`choosePlant`, which restarts
+// the loop; the session's ChoosePlant when empty), the three switches, the
+// values, the front end's preferences (`preferences`: time axis and speed),
+// a restart from rest and, in manual mode, y. What the file leaves open takes
+// the loop's start value. The changes of second 0 are the caller's to apply.
+void StartExperiment(LoopSession &session, const ExperimentSettings &settings,
+                     const std::function<void(int)> &choosePlant = {},
+                     const std::function<void()> &preferences = {});
 
 } // namespace kavlon

@@ -37,26 +37,6 @@ ScheduledEvent Event(ScheduledEvent::Kind kind, Real value = 0)
     return e;
 }
 
-// The start of an experiment as the window's menu makes it: plant, switches,
-// values, a reset, y in manual mode, then the changes of second 0.
-void StartAsTheWindowDoes(LoopSession &session, const Experiment &x)
-{
-    const LoopState defaults{};
-    const ExperimentSettings &s = x.settings;
-    session.ChoosePlant(s.plant.value_or(defaults.PlantIndex));
-    session.SetHandMode(s.hand.value_or(false));
-    session.SetArwu(s.arwu.value_or(false));
-    session.SetOption(s.option.value_or(false));
-    session.SetValue(SpinValue::w, s.w.value_or(defaults.w));
-    session.SetValue(SpinValue::Z, s.z.value_or(defaults.Z));
-    session.SetValue(SpinValue::Kr, s.kr.value_or(defaults.Kr));
-    session.SetValue(SpinValue::Tn, s.tn.value_or(defaults.Tn));
-    session.SetValue(SpinValue::Tv, s.tv.value_or(defaults.Tv));
-    session.Reset();
-    if (s.hand.value_or(false))
-        session.SetValue(SpinValue::y, s.y.value_or(defaults.y));
-}
-
 } // namespace
 
 TEST(LoopSession, EveryShippedExperimentEqualsKavlonSimByteForByte)
@@ -72,7 +52,7 @@ TEST(LoopSession, EveryShippedExperimentEqualsKavlonSimByteForByte)
 
         LoopSession session;
         session.RecordMeasured(true);
-        StartAsTheWindowDoes(session, x);
+        StartExperiment(session, x.settings);
         int last = 0;
         for (const ScheduledEvent &e : x.events)
             last = std::max(last, e.tick);
