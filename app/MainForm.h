@@ -173,9 +173,6 @@ private:
     void WriteParameterReadOut(QLineEdit *readOut, Real value);
     // One click on the arrows of an operator value.
     void StepValue(SpinValue which, SpinDirection direction);
-    // The read-out of one operator value (and the controller's title with
-    // Kr, Tn and Tv), written whenever a command sets it.
-    void ShowValue(SpinValue which);
     // The controls of manual and controller mode and the titles they show.
     void ShowMode();
 
@@ -185,6 +182,8 @@ private:
     void Ticked(const LoopState &s) override;
     void SwitchesMoved(const SwitchPositions &switches) override;
     void Applied(const ScheduledEvent &e) override;
+    // The read-out of one operator value (and the controller's title with
+    // Kr, Tn and Tv), written whenever a command sets it.
     void ValueSet(SpinValue which) override;
 
     // Once, after the window is first shown: what became of a settings file
