@@ -23,7 +23,7 @@
 namespace kavlon {
 
 TuningMenu::TuningMenu(LoopSession &session, WindowServices &window)
-    : session_(session), window_(window)
+    : session_(session), window_(window), rest_(session.Loop().x)
 {
 }
 
@@ -106,7 +106,8 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
     session_.SetHandMode(true);
     const LoopState &s = session_.Loop();
     recorder_.emplace(s.TickCount, s.x, s.y, y1,
-                      s.PlantIndex < PlantCount ? Plants[s.PlantIndex].selfRegulating : true);
+                      s.PlantIndex < PlantCount ? Plants[s.PlantIndex].selfRegulating : true,
+                      rest_.AtRest());
     session_.LimitValue(SpinValue::y, y1);
     applying_ = false;
     if (!window_.Running())
@@ -117,6 +118,7 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
 
 void TuningMenu::AfterTick()
 {
+    rest_.Add(session_.Loop().x);
     if (!Recording())
         return;
     recorder_->Add(session_.Loop().x);
@@ -134,6 +136,7 @@ void TuningMenu::LoopChanged()
 
 void TuningMenu::Restarted()
 {
+    rest_.Restart(session_.Loop().x);
     recorder_.reset();
     if (input_)
         input_->reject();

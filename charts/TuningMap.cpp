@@ -294,9 +294,10 @@ QImage DrawTuningMap(const SweepPlan &plan, const std::vector<SweepCell> &cells,
         HatchRect(p, hatchBox);
         p.setPen(Qt::black);
         p.drawRect(hatchBox.adjusted(-1, -1, 0, 0));
-        p.drawText(QRect(hatchBox.right() + 6, legendTop - 2, RightMargin, 2 * fm.height()),
-                   Qt::AlignLeft, QStringLiteral("nicht\neingeschwungen"));
-        const int ringTop = legendTop + 2 * fm.height() + 10;
+        p.drawText(QRect(hatchBox.right() + 6, legendTop - 2, RightMargin, 4 * fm.height()),
+                   Qt::AlignLeft,
+                   QStringLiteral("nicht\neingeschwungen\n(oder erst im\nletzten Zehntel)"));
+        const int ringTop = legendTop + 4 * fm.height() + 10;
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(Qt::black, 3));
         p.drawEllipse(QPoint(hatchBox.center().x(), ringTop + 7), 6, 6);

@@ -412,8 +412,11 @@ constexpr Option Options[] = {
      "CSV: start,end,kind,delta,band,rise,settling,overshoot,\n"
      "emax,steady_error,iae (one row per segment; a segment\n"
      "starts at a step of w or Z and ends at the next change\n"
-     "acting on the loop; empty fields where a figure does\n"
-     "not exist)"},
+     "acting on the loop; a change of w less than 10 ticks\n"
+     "after the previous one, with no other change between,\n"
+     "continues that step: same start, delta and band from\n"
+     "the whole change; the same for Z; empty fields where a\n"
+     "figure does not exist)"},
     {"--band", Takes::Value, "P", SetBand,
      "tolerance band for --metrics in per cent of the step\n"
      "(default 2)"},
@@ -432,8 +435,10 @@ constexpr Option Options[] = {
      "(|x(k) - x(k-30)| <= 0.5 % of |x(k) - x0|) or 1200 s\n"
      "have passed; write to --output or standard output a\n"
      "CSV block quantity,value (t0, y0, y1, x0, x_end,\n"
-     "seconds, settled, inflection, slope, ta, tb, tu, tg,\n"
-     "ks, and a German note when something is missing), an\n"
+     "seconds, settled, at_rest, inflection, slope, ta, tb,\n"
+     "tu, tg, ks, and a German note when something is\n"
+     "missing or unreliable; at_rest is 0 when x moved by\n"
+     "more than 4 in the 30 ticks before the step), an\n"
      "empty line and the rule table rule,controller,kr,tn,\n"
      "tv,kr_set,tn_set,tv_set (Ziegler-Nichols and\n"
      "Chien-Hrones-Reswick; no rows when x did not settle)"},
@@ -447,8 +452,9 @@ constexpr Option Options[] = {
      "emax,steady_error,iae (Kr fastest, then Tn, then Tv)"},
     {"--sweep-png", Takes::Value, "FILE", SetFileName<&SimOptions::sweepPng>,
      "heat map of --sweep-metric over Kr and Tn, one map per\n"
-     "Tv value; hatched cells never settled, a ring marks\n"
-     "the best settled cell"},
+     "Tv value; hatched cells never settled or settled only\n"
+     "in the last tenth of the run, a ring marks the best\n"
+     "settled cell"},
     {"--sweep-metric", Takes::Value, "iae|overshoot|settling", SetSweepMetric,
      "the map's metric (default iae)"},
     {"--threads", Takes::Value, "N", SetThreads,
