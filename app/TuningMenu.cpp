@@ -106,7 +106,7 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
     session_.SetHandMode(true);
     const LoopState &s = session_.Loop();
     recorder_.emplace(s.TickCount, s.x, s.y, y1,
-                      s.PlantIndex < PlantCount ? Plants[s.PlantIndex].selfRegulating : true,
+                      SelfRegulating(s),
                       rest_.AtRest());
     session_.LimitValue(SpinValue::y, y1);
     applying_ = false;

@@ -63,7 +63,7 @@ bool RunStepTest(const SimOptions &o, StepIdentification &result, std::string &e
     }
     session.RemoveListener(before);
     StepTestRecorder recorder(s.TickCount, s.x, y0, y1,
-                              Plants[static_cast<std::size_t>(s.PlantIndex)].selfRegulating,
+                              SelfRegulating(s),
                               before.rest.AtRest());
     session.SetValue(SpinValue::y, y1);
     struct Watch final : LoopListener {
