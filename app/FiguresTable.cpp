@@ -58,7 +58,7 @@ QStringList FiguresTable::ColumnTitles()
 QStringList FiguresTable::CellTexts(const StepSegment &s, const QLocale &locale)
 {
     const QString point = locale.decimalPoint();
-    return {QString::number(s.Start),
+    return {FormatCount(s.Start, locale),
             s.Kind == StepKind::SetPoint ? QStringLiteral("F\u00FChrungssprung")
                                          : QStringLiteral("St\u00F6rsprung"),
             GeneralNumberText(s.Delta, point),

@@ -5,6 +5,7 @@
 #include "app/TuningMapDialog.h"
 #include "app/WindowServices.h"
 #include "charts/Evaluation.h"
+#include "charts/NumberText.h"
 #include "charts/StepTestOverlay.h"
 #include "engine/PlantTable.h"
 #include "session/LoopSession.h"
@@ -52,7 +53,7 @@ void TuningMenu::StepTestCommand()
             QStringLiteral("Die Regelung geht in den Handbetrieb, und die Stellgröße springt "
                            "beim nächsten Takt auf y1. Aufgenommen wird, bis x eingeschwungen "
                            "ist, höchstens %1 s.")
-                .arg(StepTestSeconds),
+                .arg(FormatCount(StepTestSeconds)),
             dialog);
         explain->setWordWrap(true);
         layout->addWidget(explain);
@@ -99,7 +100,7 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
     if (y1 == y0) {
         refusal = QStringLiteral("y1 muss sich von der jetzigen Stellgröße y0 = %1 "
                                  "unterscheiden.")
-                      .arg(std::lrint(y0));
+                      .arg(FormatFixed(y0, 0));
         return false;
     }
     applying_ = true;

@@ -1,8 +1,19 @@
+#include "tests/app/AppTestSupport.h"
+
+#include "app/EvaluationMenu.h"
+#include "app/FiguresTable.h"
 #include "app/NumberFormat.h"
+#include "app/TuningMapDialog.h"
+#include "charts/TuningMap.h"
 #include "engine/OperatorValues.h"
 #include "output/ReadoutText.h"
 
+#include <QRegularExpression>
+#include <QTableWidget>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kavlon {
 namespace {
@@ -50,6 +61,99 @@ TEST(NumberFormat, FixedFormatRoundsHalvesToEven)
         EXPECT_EQ(FormatFixed(r.value, r.decimals, German), QString::fromLatin1(r.german))
             << r.german;
     EXPECT_EQ(FormatFixed(0.75L, 1, English), QStringLiteral("0.8"));
+}
+
+
+// What LANG=C.UTF-8 gives QLocale(): the C locale, but grouping with ",".
+QLocale CFromLang()
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::DefaultNumberOptions);
+    return c;
+}
+
+TEST(NumberFormat, OneRuleForEveryNumberShown)
+{
+    enum Kind { Fixed0, Fixed1, General, Count };
+    struct Row {
+        Kind kind;
+        Real value;
+        const char *shown[3]; // German, C from LANG, English
+    };
+    const Row rows[] = {
+        {Fixed0, 10178.4L, {"10.178", "10178", "10,178"}},
+        {Fixed1, -1234.25L, {"-1.234,2", "-1234.2", "-1,234.2"}},
+        {Fixed1, -0.04L, {"0,0", "0.0", "0.0"}},
+        {General, 102412.5L, {"102.412,5", "102412.5", "102,412.5"}},
+        {General, -0.5L, {"-0,5", "-0.5", "-0.5"}},
+        {Count, 10000, {"10.000", "10000", "10,000"}},
+    };
+    const QLocale locales[] = {German, CFromLang(), English};
+    for (const Row &r : rows)
+        for (int i = 0; i < 3; ++i) {
+            const QLocale &l = locales[i];
+            const QString text = r.kind == General ? FormatNumber(r.value, l)
+                                 : r.kind == Count ? FormatCount(std::llrint(r.value), l)
+                                                   : FormatFixed(r.value, r.kind, l);
+            EXPECT_EQ(text, QString::fromLatin1(r.shown[i])) << l.name().toStdString();
+        }
+    // The classic read-outs' own format agrees on their whole range.
+    for (int tenths = -2000; tenths <= 8000; ++tenths)
+        for (const QLocale &l : locales)
+            ASSERT_EQ(FormatNumber(tenths / 10.0L, l),
+                      GeneralNumberText(tenths / 10.0L, l.decimalPoint()));
+}
+
+TEST(NumberFormat, TheTuningMapIsLabelledAtRoundValues)
+{
+    const SweepPlan plan = TuningMapDialog::WindowGrid();
+    TuningMapView view;
+    const QRect plot = TuningMapPanelAt(view, 0).plot;
+    for (const QLocale &l : {German, CFromLang()}) {
+        view.locale = l;
+        QStringList kr, tn;
+        for (const TuningMapTick &t : TuningMapTicks(plan, view, plot, true))
+            kr << t.text;
+        for (const TuningMapTick &t : TuningMapTicks(plan, view, plot, false))
+            tn << t.text;
+        EXPECT_EQ(kr.join(u' '), l.decimalPoint() == QStringLiteral(",")
+                                     ? QStringLiteral("0,1 2 4 6 8 10")
+                                     : QStringLiteral("0.1 2 4 6 8 10"));
+        EXPECT_EQ(tn.join(u' '), QStringLiteral("20 40 60 80 100 120 140 160 180 200"));
+    }
+}
+
+class NumberRuleInTheWindow : public test::TempStoreTest {
+protected:
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        TempStoreTest::TearDown();
+    }
+};
+
+// A step from rest with the figures on: the figures box, the line of the
+// page and picture, and the Kennwerte-Tabelle read the same IAE, in
+// thousands as the locale writes them.
+TEST_F(NumberRuleInTheWindow, FiguresBoxPageAndTableAgree)
+{
+    TKavlonMain &win = Window();
+    Item("Kennwerte")->trigger();
+    for (int i = 0; i < 200; ++i)
+        win.ActionOnTimer();
+    Item("KennwerteTabelle")->trigger();
+    const QTableWidget &table = *win.EvaluationCommands().Table()->Table();
+    const std::pair<QLocale, const char *> rules[] = {{German, "^\\d{1,3}(\\.\\d{3})+$"},
+                                                      {CFromLang(), "^\\d{4,}$"}};
+    for (const auto &[locale, thousands] : rules) {
+        QLocale::setDefault(locale);
+        win.ActionOnTimer();
+        const QString iae = table.item(0, table.columnCount() - 1)->text();
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(thousands)).match(iae).hasMatch())
+            << iae.toStdString();
+        EXPECT_EQ(win.ChartEvaluation().FiguresBox().back(), QStringLiteral("IAE ") + iae);
+        EXPECT_TRUE(win.ChartEvaluation().FiguresLine().endsWith(QStringLiteral("IAE ") + iae));
+    }
 }
 
 } // namespace
