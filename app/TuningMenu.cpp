@@ -13,6 +13,7 @@
 #include <QAction>
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -79,6 +80,13 @@ void TuningMenu::StepTestCommand()
             else
                 inputNote_->setText(refusal);
         });
+        // The window manager cuts a title wider than the dialog: leave room
+        // for it in a bold title font beside the title bar's buttons.
+        QFont titleFont = dialog->font();
+        titleFont.setBold(true);
+        const QFontMetrics title(titleFont);
+        dialog->setMinimumWidth(title.horizontalAdvance(dialog->windowTitle())
+                                + 8 * title.height());
         input_ = dialog;
         inputValue_ = value;
         inputNote_ = note;
