@@ -74,29 +74,21 @@ QLocale CFromLang()
 
 TEST(NumberFormat, OneRuleForEveryNumberShown)
 {
-    enum Kind { Fixed0, Fixed1, General, Count };
-    struct Row {
-        Kind kind;
-        Real value;
-        const char *shown[3]; // German, C from LANG, English
-    };
-    const Row rows[] = {
-        {Fixed0, 10178.4L, {"10.178", "10178", "10,178"}},
-        {Fixed1, -1234.25L, {"-1.234,2", "-1234.2", "-1,234.2"}},
-        {Fixed1, -0.04L, {"0,0", "0.0", "0.0"}},
-        {General, 102412.5L, {"102.412,5", "102412.5", "102,412.5"}},
-        {General, -0.5L, {"-0,5", "-0.5", "-0.5"}},
-        {Count, 10000, {"10.000", "10000", "10,000"}},
-    };
     const QLocale locales[] = {German, CFromLang(), English};
-    for (const Row &r : rows)
-        for (int i = 0; i < 3; ++i) {
-            const QLocale &l = locales[i];
-            const QString text = r.kind == General ? FormatNumber(r.value, l)
-                                 : r.kind == Count ? FormatCount(std::llrint(r.value), l)
-                                                   : FormatFixed(r.value, r.kind, l);
-            EXPECT_EQ(text, QString::fromLatin1(r.shown[i])) << l.name().toStdString();
-        }
+    const auto shown = [&](QString (*format)(const QLocale &)) {
+        QStringList texts;
+        for (const QLocale &l : locales)
+            texts << format(l);
+        return texts.join(u' ').toStdString();
+    };
+    EXPECT_EQ(shown([](auto &l) { return FormatFixed(10178.4L, 0, l); }), "10.178 10178 10,178");
+    EXPECT_EQ(shown([](auto &l) { return FormatFixed(-1234.25L, 1, l); }),
+              "-1.234,2 -1234.2 -1,234.2");
+    EXPECT_EQ(shown([](auto &l) { return FormatFixed(-0.04L, 1, l); }), "0,0 0.0 0.0");
+    EXPECT_EQ(shown([](auto &l) { return FormatNumber(102412.5L, l); }),
+              "102.412,5 102412.5 102,412.5");
+    EXPECT_EQ(shown([](auto &l) { return FormatNumber(-0.5L, l); }), "-0,5 -0.5 -0.5");
+    EXPECT_EQ(shown([](auto &l) { return FormatCount(10000, l); }), "10.000 10000 10,000");
     // The classic read-outs' own format agrees on their whole range.
     for (int tenths = -2000; tenths <= 8000; ++tenths)
         for (const QLocale &l : locales)
@@ -108,33 +100,23 @@ TEST(NumberFormat, TheTuningMapIsLabelledAtRoundValues)
 {
     const SweepPlan plan = TuningMapDialog::WindowGrid();
     TuningMapView view;
-    const QRect plot = TuningMapPanelAt(view, 0).plot;
+    const auto labels = [&](bool kr) {
+        QStringList texts;
+        for (const TuningMapTick &t : TuningMapTicks(plan, view, TuningMapPanelAt(view, 0).plot, kr))
+            texts << t.text;
+        return texts.join(u' ').toStdString();
+    };
     for (const QLocale &l : {German, CFromLang()}) {
         view.locale = l;
-        QStringList kr, tn;
-        for (const TuningMapTick &t : TuningMapTicks(plan, view, plot, true))
-            kr << t.text;
-        for (const TuningMapTick &t : TuningMapTicks(plan, view, plot, false))
-            tn << t.text;
-        EXPECT_EQ(kr.join(u' '), l.decimalPoint() == QStringLiteral(",")
-                                     ? QStringLiteral("0,1 2 4 6 8 10")
-                                     : QStringLiteral("0.1 2 4 6 8 10"));
-        EXPECT_EQ(tn.join(u' '), QStringLiteral("20 40 60 80 100 120 140 160 180 200"));
+        EXPECT_EQ(labels(true), FormatNumber(0.1L, l).toStdString() + " 2 4 6 8 10");
+        EXPECT_EQ(labels(false), "20 40 60 80 100 120 140 160 180 200");
     }
 }
-
-class NumberRuleInTheWindow : public test::TempStoreTest {
-protected:
-    void TearDown() override
-    {
-        QLocale::setDefault(QLocale::system());
-        TempStoreTest::TearDown();
-    }
-};
 
 // A step from rest with the figures on: the figures box, the line of the
 // page and picture, and the Kennwerte-Tabelle read the same IAE, in
 // thousands as the locale writes them.
+using NumberRuleInTheWindow = test::TempStoreTest;
 TEST_F(NumberRuleInTheWindow, FiguresBoxPageAndTableAgree)
 {
     TKavlonMain &win = Window();
@@ -154,6 +136,7 @@ TEST_F(NumberRuleInTheWindow, FiguresBoxPageAndTableAgree)
         EXPECT_EQ(win.ChartEvaluation().FiguresBox().back(), QStringLiteral("IAE ") + iae);
         EXPECT_TRUE(win.ChartEvaluation().FiguresLine().endsWith(QStringLiteral("IAE ") + iae));
     }
+    QLocale::setDefault(QLocale::system());
 }
 
 } // namespace
