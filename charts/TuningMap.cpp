@@ -326,7 +326,8 @@ QImage DrawTuningMap(const SweepPlan &plan, const std::vector<SweepCell> &cells,
                 const int y = bar.bottom() - (bar.height() - 1) * i / 4;
                 p.drawLine(bar.right() + 1, y, bar.right() + 5, y);
                 p.drawText(QRect(bar.right() + 8, y - fm.height() / 2, RightMargin, fm.height()),
-                           Qt::AlignLeft | Qt::AlignVCenter, Number(view.locale, *lo + span * i / 4, decimals));
+                           Qt::AlignLeft | Qt::AlignVCenter,
+                           Number(view.locale, *lo + span * i / 4, decimals));
             }
         }
         const int legendTop = bar.bottom() + 16;
