@@ -59,8 +59,8 @@ QStringList FiguresTable::ColumnTitles()
 QStringList FiguresTable::CellTexts(const StepSegment &s, const QLocale &locale)
 {
     const QString point = locale.decimalPoint();
-    return {QString::number(s.Run),
-            QString::number(s.Start),
+    return {FormatCount(s.Run, locale),
+            FormatCount(s.Start, locale),
             s.Kind == StepKind::SetPoint ? QStringLiteral("F\u00FChrungssprung")
                                          : QStringLiteral("St\u00F6rsprung"),
             GeneralNumberText(s.Delta, point),

@@ -5,6 +5,7 @@
 #include "app/TuningMapDialog.h"
 #include "app/WindowServices.h"
 #include "charts/Evaluation.h"
+#include "charts/NumberText.h"
 #include "charts/StepTestOverlay.h"
 #include "engine/PlantTable.h"
 #include "session/LoopSession.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -52,7 +54,7 @@ void TuningMenu::StepTestCommand()
             QStringLiteral("Die Regelung geht in den Handbetrieb, und die Stellgröße springt "
                            "beim nächsten Takt auf y1. Aufgenommen wird, bis x eingeschwungen "
                            "ist, höchstens %1 s.")
-                .arg(StepTestSeconds),
+                .arg(FormatCount(StepTestSeconds)),
             dialog);
         explain->setWordWrap(true);
         layout->addWidget(explain);
@@ -78,6 +80,13 @@ void TuningMenu::StepTestCommand()
             else
                 inputNote_->setText(refusal);
         });
+        // The window manager cuts a title wider than the dialog: leave room
+        // for it in a bold title font beside the title bar's buttons.
+        QFont titleFont = dialog->font();
+        titleFont.setBold(true);
+        const QFontMetrics title(titleFont);
+        dialog->setMinimumWidth(title.horizontalAdvance(dialog->windowTitle())
+                                + 8 * title.height());
         input_ = dialog;
         inputValue_ = value;
         inputNote_ = note;
@@ -99,7 +108,7 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
     if (y1 == y0) {
         refusal = QStringLiteral("y1 muss sich von der jetzigen Stellgröße y0 = %1 "
                                  "unterscheiden.")
-                      .arg(std::lrint(y0));
+                      .arg(FormatFixed(y0, 0));
         return false;
     }
     applying_ = true;

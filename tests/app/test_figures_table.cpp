@@ -52,11 +52,11 @@ TEST(FiguresTableTest, CellsInTheLocalesFormatWithADashForMissingFigures)
     const Row rows[] = {
         {full,
          de,
-         {QStringLiteral("2"), QStringLiteral("1200"), QString::fromUtf8("Führungssprung"),
+         {QStringLiteral("2"), QStringLiteral("1.200"), QString::fromUtf8("Führungssprung"),
           QStringLiteral("500"),
           QString::fromUtf8("±10"), QStringLiteral("30"), QStringLiteral("145"),
           QStringLiteral("24,5"), QStringLiteral("499,2"), QStringLiteral("0,0"),
-          QStringLiteral("12933")}},
+          QStringLiteral("12.933")}},
         {full,
          c,
          {QStringLiteral("2"), QStringLiteral("1200"), QString::fromUtf8("Führungssprung"),
