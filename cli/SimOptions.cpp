@@ -57,6 +57,11 @@ template <typename IsGiven> void ApplyExperiment(Experiment &x, const IsGiven &i
             field = *fromFile;
     };
     take("--plant", o.plant, s.plant);
+    for (const CustomValueInfo &info : CustomValues) {
+        const auto i = static_cast<std::size_t>(info.which);
+        if (!o.custom[i])
+            o.custom[i] = s.custom[i];
+    }
     take("--mode", o.hand, s.hand);
     take("--w", o.w, s.w);
     take("--z", o.z, s.z);
