@@ -5,6 +5,7 @@
 #include "app/MainFormLayout.h"
 #include "app/Settings.h"
 #include "app/ToolBarPictures.h"
+#include "charts/ChartCanvas.h"
 #include "charts/ChartFrame.h"
 #include "charts/OCurve.h"
 #include "engine/LoopState.h"
@@ -228,12 +229,20 @@ int main(int argc, char **argv)
          + legend(ControllerLegend) + ", \"plantLegend\": " + legend(PlantLegend)
          + ", \"white\": " + Colour(White) + ", \"black\": " + Colour(Black)
          + ", \"coloursOnWhite\": " + colours(White) + ", \"coloursOnBlack\": " + colours(Black)
-         + ", \"defaultTimeAxis\": " + std::to_string(DefaultTimeAxisLength) + "},\n";
+         + ", \"defaultTimeAxis\": " + std::to_string(DefaultTimeAxisLength)
+         + ", \"fontPixels\": " + std::to_string(ChartFontPixelSize)
+         + ", \"fontFamily\": " + QuotedText(ChartFontFamily()) + "},\n";
 
     j += "\"texts\": {\"off\": " + QuotedText(ParameterReadoutText(0))
          + ", \"handTitle\": " + QuotedText(HandModeTitleText())
-         + ", \"noController\": " + QuotedText(ControllerTitleText(0, 0, 0))
-         + ", \"pidController\": " + QuotedText(ControllerTitleText(1, 1, 1)) + "}\n";
+         + ", \"controllerTitles\": [";
+    // The controller title for each set of parts that are on (bit 0 Kr,
+    // bit 1 Tn, bit 2 Tv).
+    for (int parts = 0; parts < 8; ++parts)
+        j += std::string(parts ? ", " : "")
+             + QuotedText(ControllerTitleText(parts & 1, (parts >> 1) & 1, (parts >> 2) & 1));
+    j += "]},\n";
+    j += "\"timing\": {\"resetPeriod\": " + std::to_string(ResetTimerPeriod) + "}\n";
     j += "}\n";
     std::fputs(j.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
