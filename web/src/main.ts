@@ -555,6 +555,7 @@ class KavlonPage {
     this.nextTickAt += this.period;
     this.dirty = true;
     this.showAll();
+    this.requestFrame();
   }
 
   // A hidden tab pauses; on return the tick that was due comes as far after
