@@ -571,6 +571,11 @@ class KavlonPage {
     }
   }
 
+  drawCharts(): void {
+    this.charts.draw(this.loop);
+    this.dirty = false;
+  }
+
   get isRunning(): boolean {
     return this.running;
   }
@@ -608,6 +613,9 @@ async function start(): Promise<void> {
     ratio: () => page.chartRatio,
     geometry: () => page.chartGeometry,
     tick: (n: number) => { for (let i = 0; i < n; ++i) page.tick(); },
+    // One chart tick as the benchmark times it: a tick of the loop, then both
+    // charts redrawn from the sample window.
+    chartTick: () => { page.tick(); page.drawCharts(); },
     samples: () => {
       const count = loop.gather();
       const stride = loop.stride();
