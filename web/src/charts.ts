@@ -1,7 +1,8 @@
 // The two live strip charts drawn with the 2D canvas at the device pixel
 // ratio, as the window's raster canvas draws them: frame, grid, value scale
-// and legend (kept in a backdrop), then the nine lists of the core's sample
-// window each tick. The traces and marks are stroked in "difference" mode
+// and legend, then the nine lists of the core's sample window, all afresh
+// each tick (filling and drawing the frame costs a fraction of copying a
+// kept backdrop at ratio 2). The traces and marks are stroked in "difference" mode
 // with the complement of the window's not-xor pen, which shows the same
 // colour the not-xor pen shows on white and on black.
 import type { WebLoop } from './core';
@@ -48,7 +49,6 @@ export interface Geometry {
 export class StripCharts {
   readonly canvases: [HTMLCanvasElement, HTMLCanvasElement];
   private readonly contexts: [CanvasRenderingContext2D, CanvasRenderingContext2D];
-  private backdrops: [HTMLCanvasElement, HTMLCanvasElement];
   geometry: Geometry | null = null;
   windowLength: number;
   background: number;
@@ -56,7 +56,6 @@ export class StripCharts {
   constructor(private readonly facts: Facts, controller: HTMLCanvasElement, plant: HTMLCanvasElement) {
     this.canvases = [controller, plant];
     this.contexts = [this.context(controller), this.context(plant)];
-    this.backdrops = [document.createElement('canvas'), document.createElement('canvas')];
     this.windowLength = facts.chart.defaultTimeAxis;
     this.background = facts.chart.white;
   }
@@ -107,10 +106,7 @@ export class StripCharts {
       canvas.height = h;
       canvas.style.width = `${width}px`;
       canvas.style.height = `${height}px`;
-      const backdrop = this.backdrops[chart];
-      backdrop.width = w;
-      backdrop.height = h;
-      this.drawFrame(backdrop, chart, g);
+      this.drawFrame(canvas, chart, g);
     }
     const [cl, ch] = f.controllerRange;
     const [pl, ph] = f.plantRange;
@@ -140,7 +136,14 @@ export class StripCharts {
         c.fillRect(g.plotLeft - 1, y, g.plotRight - g.plotLeft + 2, pen);
       } else {
         // The dotted pen: one pixel on, one off.
-        for (let x = g.plotLeft - 1; x < g.plotRight + 1; x += 2 * pen) c.fillRect(x, y, pen, pen);
+        c.strokeStyle = fore;
+        c.lineWidth = pen;
+        c.setLineDash([pen, pen]);
+        c.beginPath();
+        c.moveTo(g.plotLeft - 1, y + pen / 2);
+        c.lineTo(g.plotRight + 1, y + pen / 2);
+        c.stroke();
+        c.setLineDash([]);
       }
     }
     c.font = this.font(g.ratio, false);
@@ -189,8 +192,7 @@ export class StripCharts {
     const colours = this.traceColours;
     for (const chart of [CONTROLLER, PLANT]) {
       const c = this.contexts[chart];
-      c.globalCompositeOperation = 'copy';
-      c.drawImage(this.backdrops[chart], 0, 0);
+      this.drawFrame(this.canvases[chart], chart, g);
       c.globalCompositeOperation = 'difference';
       c.lineWidth = Math.max(1, px(2));
       c.lineCap = 'butt';
