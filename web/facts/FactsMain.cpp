@@ -230,7 +230,9 @@ int main(int argc, char **argv)
          + ", \"white\": " + Colour(White) + ", \"black\": " + Colour(Black)
          + ", \"coloursOnWhite\": " + colours(White) + ", \"coloursOnBlack\": " + colours(Black)
          + ", \"defaultTimeAxis\": " + std::to_string(DefaultTimeAxisLength)
-         + ", \"fontPixels\": " + std::to_string(ChartFontPixelSize)
+         + ", \"fontPixels\": " + std::to_string(ChartFontPixelSize) + ", \"dotPattern\": ["
+         + std::to_string(LineStylePatterns[static_cast<std::size_t>(PenStyle::Dot)].runs[0]) + ", "
+         + std::to_string(LineStylePatterns[static_cast<std::size_t>(PenStyle::Dot)].runs[1]) + "]"
          + ", \"fontFamily\": " + QuotedText(ChartFontFamily()) + "},\n";
 
     j += "\"texts\": {\"off\": " + QuotedText(ParameterReadoutText(0))

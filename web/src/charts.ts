@@ -135,10 +135,10 @@ export class StripCharts {
       if (lo + i * stepVal === 0) {
         c.fillRect(g.plotLeft - 1, y, g.plotRight - g.plotLeft + 2, pen);
       } else {
-        // The dotted pen: one pixel on, one off.
+        // The dotted pen of the window's raster canvas.
         c.strokeStyle = fore;
         c.lineWidth = pen;
-        c.setLineDash([pen, pen]);
+        c.setLineDash(f.dotPattern.map((run) => Math.max(1, px(run))));
         c.beginPath();
         c.moveTo(g.plotLeft - 1, y + pen / 2);
         c.lineTo(g.plotRight + 1, y + pen / 2);

@@ -43,6 +43,7 @@ export interface Facts {
     legendGap: number; scaleLabelRise: number; controllerRange: [number, number]; plantRange: [number, number];
     controllerLegend: LegendLetter[]; plantLegend: LegendLetter[]; white: number; black: number;
     coloursOnWhite: number[]; coloursOnBlack: number[]; defaultTimeAxis: number; fontPixels: number; fontFamily: string;
+    dotPattern: [number, number];
   };
   texts: { off: string; handTitle: string; controllerTitles: string[] };
   timing: { resetPeriod: number };
