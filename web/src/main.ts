@@ -120,7 +120,12 @@ class KavlonPage {
     if (c.height > 0) e.style.height = `${c.height}px`;
     if (c.fontPixels > 0) e.style.fontSize = `${c.fontPixels}px`;
     if (c.bold) e.style.fontWeight = 'bold';
-    if (c.kind === 'SubPanel' && c.name === 'ARWUPanel') e.setAttribute('role', 'radiogroup');
+    if (c.kind === 'SubPanel' && facts.controls.some((r) => r.parent === c.name && r.kind === 'Radio')) {
+      // A radio pair is a group named by its label, where it has one.
+      e.setAttribute('role', 'radiogroup');
+      const label = facts.controls.find((r) => r.parent === c.name && r.kind === 'FixedLabel');
+      if (label) e.setAttribute('aria-label', label.caption);
+    }
     parent.append(e);
     this.elements.set(c.name, e);
   }
@@ -488,6 +493,7 @@ class KavlonPage {
     }
     const optionLabel = this.elements.get('OptionLabel')?.querySelector('span');
     if (optionLabel) optionLabel.textContent = loop.optionLabel();
+    this.elements.get('OptionPanel')?.setAttribute('aria-label', loop.optionLabel());
     for (const c of facts.controls) {
       if (c.plant >= 0) this.elements.get(c.name)?.setAttribute('aria-pressed', String(c.plant === loop.plant()));
     }

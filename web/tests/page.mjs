@@ -190,6 +190,20 @@ function labelOfSpeed() {
   check(await hook(page, () => window.__kavlon.loop.value('w')) === facts.start.w, 'a foreign w falls back');
   await context.close();
 
+  // A finger: a tap beside the drawn arrow still counts, a press held repeats.
+  const touch = await open({ hasTouch: true, isMobile: true });
+  const up = await touch.page.locator('[data-name="SollwertUpDown"] button.up').boundingBox();
+  await touch.page.touchscreen.tap(up.x + up.width / 2, up.y + up.height + 10);
+  check(await touch.page.evaluate(() => window.__kavlon.loop.value('w')) === facts.start.w + facts.spins[0].step,
+    'a tap 10 px below the arrow steps w');
+  await touch.page.mouse.move(up.x + up.width / 2, up.y + up.height / 2);
+  await touch.page.mouse.down();
+  await touch.page.waitForTimeout(900);
+  await touch.page.mouse.up();
+  check(await touch.page.evaluate(() => window.__kavlon.loop.value('w')) >= facts.start.w + 4 * facts.spins[0].step,
+    'holding an arrow repeats');
+  await touch.context.close();
+
   const broken = await open({}, () => { delete window.WebAssembly; });
   await broken.page.waitForSelector('#fehler:not([hidden])');
   check(/WebAssembly/.test(await broken.page.locator('#fehler').textContent()), 'without WebAssembly one German sentence');
