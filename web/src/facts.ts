@@ -53,3 +53,12 @@ export interface Facts {
 export function plainCaption(caption: string): string {
   return caption.replace(/&(.)/g, '$1');
 }
+
+// The time axes the window's "Optionen" menu offers, from its item names
+// ("Zeitachse600"), in menu order.
+export function timeAxes(facts: Facts): number[] {
+  return Object.keys(facts.menu)
+    .map((name) => /^Zeitachse(\d+)$/.exec(name))
+    .filter((m): m is RegExpExecArray => m !== null)
+    .map((m) => Number(m[1]));
+}

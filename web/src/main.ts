@@ -6,7 +6,7 @@ import createKavlonCore from '@core';
 import { StripCharts, cssColour } from './charts';
 import type { WebLoop } from './core';
 import type { Control } from './facts';
-import { plainCaption } from './facts';
+import { plainCaption, timeAxes } from './facts';
 import { loadSettings, storeSetting } from './settings';
 import './style.css';
 
@@ -256,7 +256,7 @@ class KavlonPage {
     options.append(summary);
     const list = document.createElement('div');
     list.setAttribute('role', 'menu');
-    for (const length of [600, 300, 180]) {
+    for (const length of timeAxes(facts)) {
       const item = this.menuItem(`Zeitachse${length}`, 'menuitemradio', () => this.setTimeAxis(length));
       item.dataset.length = String(length);
       list.append(item);

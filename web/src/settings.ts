@@ -4,6 +4,7 @@
 // counts as absent and its default applies; storage that cannot be used
 // (private mode, a full quota) leaves the defaults in force.
 import type { Facts } from './facts';
+import { timeAxes } from './facts';
 
 export interface PageSettings {
   timeAxis: number;
@@ -50,8 +51,7 @@ export function loadSettings(facts: Facts): PageSettings {
   }
   const flag = (key: string) => whole(key, 0, (v) => v === 0 || v === 1) === 1;
   return {
-    // The window's menu offers these three lengths.
-    timeAxis: whole(s.timeAxis.key, s.timeAxis.fallback, (v) => v === 180 || v === 300 || v === 600),
+    timeAxis: whole(s.timeAxis.key, s.timeAxis.fallback, (v) => timeAxes(facts).includes(v)),
     speed: whole(s.speed.key, s.speed.fallback, (v) => v >= facts.speed.min && v <= facts.speed.max),
     background: whole(s.background.key, s.background.fallback, (v) => v === facts.chart.white || v === facts.chart.black),
     plant: whole('Strecke', facts.start.plant, (v) => v >= 0 && v < facts.plants.length),
