@@ -75,6 +75,19 @@ const pixel = (page, chart, x, y) => page.evaluate(([name, px, py]) => {
   await page.waitForTimeout(1200);
   const after = await hook(page, () => window.__kavlon.loop.tickCount());
   check(after - before >= 8 && after - before <= 14, `speed 100 runs ten ticks a second (${after - before} in 1.2 s)`);
+  // A hidden tab pauses; back again, the loop goes on without catching up.
+  const setHidden = (hidden) => hook(page, (h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await hook(page, () => window.__kavlon.loop.tickCount());
+  await page.waitForTimeout(800);
+  check(await hook(page, () => window.__kavlon.loop.tickCount()) === hiddenAt, 'a hidden tab pauses the loop');
+  await setHidden(false);
+  await page.waitForTimeout(250);
+  const resumed = await hook(page, () => window.__kavlon.loop.tickCount()) - hiddenAt;
+  check(resumed >= 1 && resumed <= 4, `the loop resumes without a jump (${resumed} ticks in 0.25 s)`);
   await page.keyboard.press('Space');
   check(!(await hook(page, () => window.__kavlon.running())), 'space stops the loop');
   await hook(page, () => window.__kavlon.tick(200));
