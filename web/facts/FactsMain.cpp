@@ -4,6 +4,7 @@
 // that the page's TypeScript repeats none of them. Run at build time.
 #include "app/MainFormLayout.h"
 #include "app/Settings.h"
+#include "app/SpinArrows.h"
 #include "app/ToolBarPictures.h"
 #include "charts/ChartCanvas.h"
 #include "charts/ChartFrame.h"
@@ -244,7 +245,9 @@ int main(int argc, char **argv)
         j += std::string(parts ? ", " : "")
              + QuotedText(ControllerTitleText(parts & 1, (parts >> 1) & 1, (parts >> 2) & 1));
     j += "]},\n";
-    j += "\"timing\": {\"resetPeriod\": " + std::to_string(ResetTimerPeriod) + "}\n";
+    j += "\"timing\": {\"resetPeriod\": " + std::to_string(ResetTimerPeriod)
+         + ", \"repeatDelay\": " + std::to_string(ArrowRepeatDelay)
+         + ", \"repeatInterval\": " + std::to_string(ArrowRepeatInterval) + "}\n";
     j += "}\n";
     std::fputs(j.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -46,7 +46,7 @@ export interface Facts {
     dotPattern: [number, number];
   };
   texts: { off: string; handTitle: string; controllerTitles: string[] };
-  timing: { resetPeriod: number };
+  timing: { resetPeriod: number; repeatDelay: number; repeatInterval: number };
 }
 
 // Menu captions carry the window's accelerator marks ("&Start").

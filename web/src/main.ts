@@ -216,7 +216,7 @@ class KavlonPage {
       e.preventDefault();
       b.setPointerCapture?.(e.pointerId);
       step();
-      delay = window.setTimeout(() => { repeat = window.setInterval(step, 100); }, 400);
+      delay = window.setTimeout(() => { repeat = window.setInterval(step, facts.timing.repeatInterval); }, facts.timing.repeatDelay);
     });
     for (const ev of ['pointerup', 'pointercancel', 'lostpointercapture']) b.addEventListener(ev, stop);
     b.addEventListener('click', (e) => {
