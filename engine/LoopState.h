@@ -107,4 +107,8 @@ void ResetLoopState(LoopState &s, bool arwuOn, bool optionOn, bool handSelected)
 // Timer period in ms: 10000 div Speed (Speed 1..100).
 constexpr int TimerPeriod(int speed) { return 10000 / speed; }
 
+// The timer period that every reset sets, whatever the speed: the first tick
+// after a reset comes after 100 ms.
+inline constexpr int ResetTimerPeriod = 100;
+
 } // namespace kavlon
