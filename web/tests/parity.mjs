@@ -30,6 +30,8 @@ function compareCsv(a, b) {
     const fa = la[i].split(sep);
     const fb = lb[i].split(sep);
     if (fa.length !== fb.length) return `line ${i + 1}: ${la[i]} | ${lb[i]}`;
+    // The German form's date line names the second each run wrote it.
+    if (fa[0] === 'Datum' && fb[0] === 'Datum') continue;
     for (let k = 0; k < fa.length; ++k) {
       if (fa[k] === fb[k]) continue;
       const x = Number(fa[k].replace(',', '.'));
