@@ -118,20 +118,10 @@ void LiveCharts::SampleCurves(const LoopState &s)
     }
     const int h = geometry_.PlotHeight;
     const int b = geometry_.PlotBottom;
-    const auto add = [&](CurveIndex curve, bool hideAll, Real param, Real value) {
+    SampleTraces(lists_, s, h, b, [](CurveIndex curve) {
         const ChartValueSpan range = ChartValueRange(ChartOf(curve));
-        AddSample(*lists_.Curves[static_cast<std::size_t>(curve)], hideAll, param, value, h,
-                  range.hi, range.lo, b);
-    };
-    // In manual mode the controller's parts are not drawn; a part whose
-    // parameter is 0 (switched off) neither.
-    add(CurveYp, s.HandMode, s.Kr, s.yp);
-    add(CurveYi, s.HandMode, s.Tn, s.yi);
-    add(CurveYd, s.HandMode, s.Tv, s.yd);
-    add(CurveW, false, 1, s.w);
-    add(CurveX, false, 1, s.x);
-    add(CurveY, false, 1, s.y);
-    add(CurveZ, false, 1, s.Z);
+        return std::pair<Real, Real>{static_cast<Real>(range.lo), static_cast<Real>(range.hi)};
+    });
     DrawAllCurves();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kavlon {
@@ -116,6 +117,26 @@ std::int32_t ValueRow(Real value, int height, Real hi, Real lo, int bottom);
 // hideAll, Sampled with PixelY = ValueRow(value, ...). Then TrimToWindow.
 void AddSample(TCurve &curve, bool hideAll, Real param, Real value, int height, Real hi, Real lo,
                int bottom);
+
+// Appends the tick's sample of each of the seven traces. In manual mode the
+// controller's parts are not drawn, and a part whose parameter is 0 (switched
+// off) neither. spanOf(curve) gives the {lo, hi} its chart spans.
+template <typename SpanOf>
+void SampleTraces(ChartLists &lists, const LoopState &s, int height, int bottom, SpanOf &&spanOf)
+{
+    const auto add = [&](CurveIndex curve, bool hideAll, Real param, Real value) {
+        const auto [lo, hi] = spanOf(curve);
+        AddSample(*lists.Curves[static_cast<std::size_t>(curve)], hideAll, param, value, height,
+                  hi, lo, bottom);
+    };
+    add(CurveYp, s.HandMode, s.Kr, s.yp);
+    add(CurveYi, s.HandMode, s.Tn, s.yi);
+    add(CurveYd, s.HandMode, s.Tv, s.yd);
+    add(CurveW, false, 1, s.w);
+    add(CurveX, false, 1, s.x);
+    add(CurveY, false, 1, s.y);
+    add(CurveZ, false, 1, s.Z);
+}
 
 // Drops the oldest entry when the list holds more than its window length.
 void TrimToWindow(TCurve &list);

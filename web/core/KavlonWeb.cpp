@@ -162,20 +162,10 @@ public:
     {
         if (!lists_.Curves[0])
             return;
-        const auto add = [&](CurveIndex curve, bool hideAll, Real param, Real value) {
+        SampleTraces(lists_, s, plotHeight_, plotBottom_, [this](CurveIndex curve) {
             const Span &span = spans_[curve == CurveW || curve == CurveX || curve == CurveZ ? 1 : 0];
-            AddSample(*lists_.Curves[static_cast<std::size_t>(curve)], hideAll, param, value,
-                      plotHeight_, span.hi, span.lo, plotBottom_);
-        };
-        // In manual mode the controller's parts are not drawn; a part whose
-        // parameter is 0 (switched off) neither.
-        add(CurveYp, s.HandMode, s.Kr, s.yp);
-        add(CurveYi, s.HandMode, s.Tn, s.yi);
-        add(CurveYd, s.HandMode, s.Tv, s.yd);
-        add(CurveW, false, 1, s.w);
-        add(CurveX, false, 1, s.x);
-        add(CurveY, false, 1, s.y);
-        add(CurveZ, false, 1, s.Z);
+            return std::pair<Real, Real>{span.lo, span.hi};
+        });
         AddScaleMark(*lists_.ControllerScale, s, s.TickCount, zero_[0], ratio_);
         AddScaleMark(*lists_.PlantScale, s, s.TickCount, zero_[1], ratio_);
     }
