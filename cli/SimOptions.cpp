@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -717,6 +718,23 @@ const char *UsageText()
 {
     static const std::string text = MakeUsageText();
     return text.c_str();
+}
+
+std::optional<int> AnswerWithoutRun(const ParseResult &parsed)
+{
+    if (!parsed.ok()) {
+        ReportError(parsed.error);
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("kavlon-sim %s\n", KAVLON_VERSION);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 } // namespace kavlon::sim

@@ -76,6 +76,10 @@ struct ParseResult {
 
 ParseResult ParseArguments(const std::vector<std::string> &args);
 
+// The answers that need no run: a wrong argument (its line on standard error,
+// status 2), --help and --version (status 0); empty when the run goes on.
+std::optional<int> AnswerWithoutRun(const ParseResult &parsed);
+
 // Reads one "T:NAME=VALUE" or "T:reset" change; empty error when it is sound.
 std::string ParseEvent(const std::string &text, SimEvent &event);
 

@@ -99,19 +99,9 @@ int main(int argc, char **argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseArguments(args);
-    if (!parsed.ok()) {
-        ReportError(parsed.error);
-        return 2;
-    }
+    if (const std::optional<int> status = AnswerWithoutRun(parsed))
+        return *status;
     const SimOptions &o = parsed.options;
-    if (o.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::printf("kavlon-sim %s\n", KAVLON_VERSION);
-        return 0;
-    }
     if (const char *option = PictureOption(o)) {
         ReportError(std::string(option) + ": pictures need the desktop kavlon-sim");
         return 2;
