@@ -1,10 +1,11 @@
 #include "app/ExperimentTask.h"
 
+#include "app/WindowPlacement.h"
 #include "engine/RealText.h"
 #include "experiment/ExperimentFile.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QLocale>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -46,10 +47,11 @@ QString ChangeText(const ScheduledEvent &e)
 } // namespace
 
 ExperimentTaskWindow::ExperimentTaskWindow(QWidget *owner)
-    : QWidget(owner, Qt::Tool), owner_(owner), text_(new QTextBrowser(this))
+    : QWidget(owner, Qt::Tool), text_(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("VersuchAufgabe"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     text_->setObjectName(QStringLiteral("VersuchAufgabeText"));
     text_->setOpenLinks(false);
     auto *layout = new QVBoxLayout(this);
@@ -58,7 +60,8 @@ ExperimentTaskWindow::ExperimentTaskWindow(QWidget *owner)
     resize(SheetWidth, 480);
 }
 
-void ExperimentTaskWindow::ShowExperiment(const Experiment &x, const QString &fileName)
+void ExperimentTaskWindow::ShowExperiment(const Experiment &x, const QString &fileName,
+                                          const QRect &keepClear)
 {
     const QString title = QString::fromStdString(x.title);
     setWindowTitle(QStringLiteral("Versuch: ") + (title.isEmpty() ? fileName : title));
@@ -85,26 +88,9 @@ void ExperimentTaskWindow::ShowExperiment(const Experiment &x, const QString &fi
         html += QStringLiteral("</ul>");
     }
     text_->setHtml(html);
-    PlaceBesideOwner();
-    show();
-    raise();
+    ShowClearOf(this, keepClear);
 }
 
 QString ExperimentTaskWindow::Text() const { return text_->toPlainText(); }
-
-void ExperimentTaskWindow::PlaceBesideOwner()
-{
-    if (!owner_)
-        return;
-    const QRect frame = owner_->frameGeometry();
-    const QScreen *screen = owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    resize(SheetWidth, qMax(240, frame.height() / 2));
-    // Right of the window where the screen has room, else over its right edge.
-    int left = frame.right() + 1;
-    if (area.isValid() && left + width() > area.right())
-        left = qMax(area.left(), area.right() - width());
-    move(left, frame.top());
-}
 
 } // namespace kavlon

@@ -2,9 +2,11 @@
 
 #include "analysis/RunRecorder.h"
 #include "app/NumberFormat.h"
+#include "app/WindowPlacement.h"
 #include "output/ReadoutText.h"
 
 #include <QHeaderView>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +29,7 @@ FiguresTable::FiguresTable(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("KennwerteTabelle"));
     setWindowTitle(QStringLiteral("Kennwerte-Tabelle"));
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 
     const QStringList titles = ColumnTitles();
     table_ = new QTableWidget(0, static_cast<int>(titles.size()), this);
@@ -120,7 +123,7 @@ void FiguresTable::Refresh(const RunRecorder &recorder)
         SetRow(completedRows, QStringLiteral("vorl\u00E4ufig"), *current);
 }
 
-void FiguresTable::ShowFor(const RunRecorder &recorder)
+void FiguresTable::ShowFor(const RunRecorder &recorder, const QRect &keepClear)
 {
     const bool first = !filled_;
     filled_ = false; // the rows may be stale after a time out of sight
@@ -136,8 +139,7 @@ void FiguresTable::ShowFor(const RunRecorder &recorder)
                            + 2 * table_->frameWidth() + 8;
         resize(width, height);
     }
-    show();
-    raise();
+    ShowClearOf(this, keepClear);
     activateWindow();
 }
 

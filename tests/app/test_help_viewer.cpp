@@ -1,4 +1,5 @@
 #include "app/HelpViewer.h"
+#include "app/WindowPlacement.h"
 #include "engine/LoopState.h"
 #include "engine/Plants.h"
 
@@ -412,11 +413,11 @@ TEST(HelpViewerPlacement, KeepsClearOfTheNewestDataAndStaysOnTheScreen)
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.what);
-        const QRect placed = HelpViewer::Placement(r.area, r.keepClear, preferred);
+        const QRect placed = kavlon::PlaceClearOf(r.area, r.keepClear, preferred);
         EXPECT_EQ(placed, r.expected);
         EXPECT_TRUE(r.area.contains(placed));
-        EXPECT_GE(placed.width(), std::min(HelpViewer::MinimumWidth, r.area.width()));
-        if (!r.keepClear.isEmpty() && placed.width() > HelpViewer::MinimumWidth) {
+        EXPECT_GE(placed.width(), std::min(kavlon::MinimumReadableWidth, r.area.width()));
+        if (!r.keepClear.isEmpty() && placed.width() > kavlon::MinimumReadableWidth) {
             const QRect newest(r.keepClear.right() - r.keepClear.width() / 3, r.keepClear.top(),
                                r.keepClear.width() / 3, r.keepClear.height());
             EXPECT_FALSE(placed.intersects(newest));
