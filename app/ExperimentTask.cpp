@@ -5,7 +5,6 @@
 #include "experiment/ExperimentFile.h"
 
 #include <QLocale>
-#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -51,7 +50,7 @@ ExperimentTaskWindow::ExperimentTaskWindow(QWidget *owner)
 {
     setObjectName(QStringLiteral("VersuchAufgabe"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    CloseOnEscape(this);
     text_->setObjectName(QStringLiteral("VersuchAufgabeText"));
     text_->setOpenLinks(false);
     auto *layout = new QVBoxLayout(this);

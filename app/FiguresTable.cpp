@@ -6,7 +6,6 @@
 #include "output/ReadoutText.h"
 
 #include <QHeaderView>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,7 +28,7 @@ FiguresTable::FiguresTable(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("KennwerteTabelle"));
     setWindowTitle(QStringLiteral("Kennwerte-Tabelle"));
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    CloseOnEscape(this);
 
     const QStringList titles = ColumnTitles();
     table_ = new QTableWidget(0, static_cast<int>(titles.size()), this);

@@ -107,6 +107,7 @@ HelpViewer::HelpViewer()
     // window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("HelpViewer"));
+    CloseOnEscape(this);
     setWindowTitle(QStringLiteral("Kavlon 2 - Hilfe"));
 
     auto *findButton = new QPushButton(QStringLiteral("&Hilfethemen"), this);

@@ -31,6 +31,7 @@ enum class HelpCommand : unsigned {
 // number, or "hilfe" for the topic on using the viewer) and runs to the next
 // marker; the first <h1> of a topic is its title. One viewer window serves the
 // whole application; it is created on first use and owned by nobody but itself.
+// Esc closes it, as it closes the task sheet and the figures table.
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QScreen>
 #include <QWidget>
@@ -91,7 +92,7 @@ QMargins FrameOf(const QWidget *window, const QWidget *fallback)
     return ownerHandle != nullptr ? ownerHandle->frameMargins() : own;
 }
 
-void FitOnScreen(QWidget *window, const QWidget *fallback)
+void FitOnScreen(QWidget *window, const QWidget *fallback, bool move)
 {
     const QScreen *screen = ScreenOf(window, fallback);
     if (screen == nullptr)
@@ -102,7 +103,7 @@ void FitOnScreen(QWidget *window, const QWidget *fallback)
         window->resize(fitted.size());
     // A window's position is that of its frame, which the window manager
     // puts there whatever the frame's size.
-    if (fitted.topLeft() != window->geometry().topLeft())
+    if (move && fitted.topLeft() != window->geometry().topLeft())
         window->move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
@@ -122,10 +123,39 @@ void ShowClearOf(QWidget *window, const QRect &charts)
     window->raise();
 }
 
+namespace {
+
+class EscapeCloses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress
+            || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        static_cast<QWidget *>(watched)->close();
+        return true;
+    }
+};
+
+} // namespace
+
+void CloseOnEscape(QWidget *window) { window->installEventFilter(new EscapeCloses(window)); }
+
 ScreenFit::ScreenFit(QWidget *main) : main_(main) {}
 
 bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Expose && !opening_.isEmpty() && watched->isWindowType()) {
+        for (qsizetype i = 0; i < opening_.size(); ++i)
+            if (opening_[i] == nullptr || opening_[i]->windowHandle() == watched) {
+                if (QWidget *window = opening_.takeAt(i--))
+                    FitOnScreen(window, main_);
+            }
+        return false;
+    }
     // Sent before the window is mapped, so that it maps where it fits.
     if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType()
         || main_ == nullptr)
@@ -140,7 +170,11 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
     case Qt::Desktop: return false;
     default: break;
     }
-    FitOnScreen(window, main_);
+    // Where the program did not put it, the toolkit (a dialog is centred over
+    // its parent) or the window manager does so next: its size is bounded now,
+    // its place once it shows.
+    FitOnScreen(window, main_, window->testAttribute(Qt::WA_Moved));
+    opening_ << window;
     return false;
 }
 

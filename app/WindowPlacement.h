@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -43,19 +44,24 @@ QScreen *ScreenOf(const QWidget *window, const QWidget *fallback = nullptr);
 // window it belongs to.
 QMargins FrameOf(const QWidget *window, const QWidget *fallback = nullptr);
 
-// Shrinks and moves `window` as far as needed to have its frame inside the
-// available area of ScreenOf(window, fallback).
-void FitOnScreen(QWidget *window, const QWidget *fallback = nullptr);
+// Shrinks and (if `move`) moves `window` as far as needed to have its frame
+// inside the available area of ScreenOf(window, fallback).
+void FitOnScreen(QWidget *window, const QWidget *fallback = nullptr, bool move = true);
 
 // Shows `window` in front. If it was not open, it opens clear of `charts`
 // (screen coordinates) on their screen at its present size as far as the
 // screen allows; an open window stays where the operator put it.
 void ShowClearOf(QWidget *window, const QRect &charts);
 
+// Esc closes `window` unless the control with the keyboard uses it.
+void CloseOnEscape(QWidget *window);
+
 // Fits every window of the program but `main` onto its screen as it opens
 // (FitOnScreen with `main` as the fallback), whoever opens it: the menus'
-// dialogs, messages and file and print dialogs alike. An application-wide
-// event filter that lives as long as it is installed.
+// dialogs, messages and file and print dialogs alike. Once the window
+// manager has framed the window and it shows, once more with its real
+// frame. An application-wide event filter that lives as long as it is
+// installed.
 class ScreenFit : public QObject {
 public:
     explicit ScreenFit(QWidget *main);
@@ -65,6 +71,7 @@ protected:
 
 private:
     QPointer<QWidget> main_;
+    QList<QPointer<QWidget>> opening_; // shown, not yet on the screen
 };
 
 } // namespace kavlon

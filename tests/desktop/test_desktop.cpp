@@ -1,0 +1,187 @@
+#include "tests/app/AppTestSupport.h"
+
+#include "app/About.h"
+#include "app/HelpViewer.h"
+#include "app/TuningMapDialog.h"
+#include "app/TuningMenu.h"
+
+#include <QDialogButtonBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <functional>
+
+namespace kavlon::test {
+namespace {
+
+bool X11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+QString Tool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished();
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// The numbers of a window's (0: the root's) property: ids, cardinals.
+QList<quint64> Property(WId window, const char *name)
+{
+    QStringList where = window != 0 ? QStringList{QStringLiteral("-id"), QString::number(window)}
+                                          : QStringList{QStringLiteral("-root")};
+    static const QRegularExpression number(QStringLiteral("(?<=[=#,] )(0x[0-9a-f]+|[0-9]+)"));
+    QList<quint64> numbers;
+    for (const auto &m : number.globalMatch(Tool(QStringLiteral("xprop"), where << QString::fromLatin1(name))))
+        numbers << m.captured(1).toULongLong(nullptr, 0);
+    return numbers;
+}
+
+// The frame as the window manager states it (left, right, top, bottom).
+QRect Frame(QWidget *w)
+{
+    if (!X11())
+        return w->frameGeometry();
+    const QList<quint64> e = Property(w->winId(), "_NET_FRAME_EXTENTS");
+    return e.size() != 4 ? QRect()
+                         : w->geometry().adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+}
+
+// Opened from the maximised main window on each screen, every window of the
+// menus (modal or not, the tuning map once drawn) has its frame inside that
+// screen's available area; those that are no dialogs (help, task sheet,
+// figures table) leave the charts' newest third uncovered; Esc closes each.
+TEST_F(TempStoreTest, EveryWindowOpensOnTheScreenAndEscClosesIt)
+{
+    TAboutBox about;
+    SweepPlan map;
+    ParseSweepAxis("1:2:1", SpinValue::Kr, map.kr);
+    ParseSweepAxis("20:40:20", SpinValue::Tn, map.tn);
+    const auto command = [](const char *name) {
+        return [name](TKavlonMain &win) { win.findChild<QAction *>(QString::fromLatin1(name))->trigger(); };
+    };
+    const std::function<void(TKavlonMain &)> openers[] = {
+        command("AboutIt"), command("GeneralHelp"), command("KennwerteTabelle"),
+        command("Sprungantwort"), command("DruckerEinstellung"), command("Print"),
+        command("VersuchOeffnen"),
+        [](TKavlonMain &win) {
+            win.ExperimentCommands().Load(QStringLiteral(KAVLON_SOURCE_EXPERIMENTS_DIR "/B_Totzeit.kversuch"));
+        },
+        [](TKavlonMain &win) { win.ExperimentCommands().Load(QStringLiteral("/nicht/da.kversuch")); },
+        [&](TKavlonMain &win) {
+            command("Kennfeld")(win);
+            TuningMapDialog *dialog = win.TuningCommands().MapDialog();
+            dialog->Compute(win.Loop(), 2, map);
+            ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->HasMap(); }, 10000));
+        },
+        [&](TKavlonMain &win) { // the step test's result
+            command("Sprungantwort")(win);
+            win.TuningCommands().InputValue()->setValue(60);
+            win.TuningCommands().InputDialog()->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            win.SimulationTimer().stop();
+            for (int i = 0; i < 1300 && win.TuningCommands().ResultDialog() == nullptr; ++i)
+                win.ActionOnTimer();
+        },
+    };
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        window_.reset();
+        TKavlonMain &win = Window();
+        win.setScreen(screen);
+        win.move(area.topLeft());
+        win.showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+        QRect newest;
+        for (QWidget *chart : {Get<QWidget>("ReglerImage"), Get<QWidget>("RegelstreckeImage")}) {
+            const QRect r(chart->mapToGlobal(QPoint(0, 0)), chart->size());
+            newest |= r.adjusted(r.width() * 2 / 3, 0, 0, 0);
+        }
+        for (std::size_t i = 0; i < std::size(openers); ++i) {
+            SCOPED_TRACE(screen->name().toStdString() + ", window " + std::to_string(i));
+            int checked = 0;
+            const auto check = [&](QWidget *w) {
+                ++checked;
+                EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(Frame(w)); }, 3000))
+                    << w->windowTitle().toStdString();
+                if (qobject_cast<QDialog *>(w) == nullptr) {
+                    EXPECT_FALSE(Frame(w).intersects(newest)) << w->windowTitle().toStdString();
+                }
+                QTest::keyClick(w, Qt::Key_Escape);
+                EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
+            };
+            QWidgetList before;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    before << w;
+            QTimer modal;
+            modal.callOnTimeout([&] {
+                if (QWidget *w = QApplication::activeModalWidget()) {
+                    modal.stop();
+                    check(w);
+                }
+            });
+            modal.start(20);
+            openers[i](win);
+            modal.stop();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w) && w->windowType() != Qt::Popup)
+                    check(w);
+            EXPECT_EQ(checked, 1);
+        }
+    }
+}
+
+// Under a window manager: F1 opens the help in front of the maximised main
+// window, which keeps the keyboard (space still starts and stops the loop);
+// the information dialog's hints offer only its close button, and
+// minimising it leaves the main window up.
+TEST_F(TempStoreTest, HelpInFrontInfoOnlyClosesUnderTheWindowManager)
+{
+    if (!X11())
+        GTEST_SKIP() << "needs an X server with a window manager";
+    TAboutBox about;
+    TKavlonMain &win = Window();
+    win.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+    const auto xdotool = [](const QString &command, const QString &argument) {
+        Tool(QStringLiteral("xdotool"), {command, argument});
+    };
+    xdotool(QStringLiteral("key"), QStringLiteral("F1"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QList<quint64> stack = Property(0, "_NET_CLIENT_LIST_STACKING"); // bottom first
+        const HelpViewer *help = HelpViewer::Instance();
+        return help && stack.contains(win.winId()) && stack.indexOf(help->winId()) > stack.indexOf(win.winId());
+    }, 5000)) << "the help above the main window";
+    EXPECT_EQ(Property(0, "_NET_ACTIVE_WINDOW").value(0), win.winId());
+    for (const bool running : {true, false}) {
+        xdotool(QStringLiteral("key"), QStringLiteral("space"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return win.Running() == running; }, 3000));
+    }
+
+    QTimer::singleShot(0, &about, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        // Flags, functions, decorations: functions given, with close but
+        // neither all, minimise nor maximise; no such buttons either.
+        const QList<quint64> hints = Property(about.winId(), "_MOTIF_WM_HINTS");
+        ASSERT_GE(hints.size(), 3);
+        EXPECT_EQ(hints[0] & 1, 1u);
+        EXPECT_EQ(hints[1] & (1 | 8 | 16 | 32), 32u);
+        EXPECT_EQ(hints[2] & (1 | 32 | 64), 0u);
+        // openbox minimises it all the same, xfwm4 refuses.
+        xdotool(QStringLiteral("windowminimize"), QString::number(about.winId()));
+        static_cast<void>(QTest::qWaitFor([&] { return about.isMinimized(); }, 1500));
+        EXPECT_TRUE(Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(win.winId()),
+                                                   QStringLiteral("WM_STATE")})
+                        .contains(QStringLiteral("Normal")));
+        about.reject();
+    });
+    Item("AboutIt")->trigger();
+    EXPECT_FALSE(win.isMinimized());
+    HelpViewer::Call(nullptr, QString(), HelpCommand::Quit, 0);
+}
+
+} // namespace
+} // namespace kavlon::test
