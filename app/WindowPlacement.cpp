@@ -18,8 +18,12 @@ namespace kavlon {
 QRect PlaceClearOf(const QRect &available, const QRect &keepClear, const QSize &preferred)
 {
     constexpr int gap = 8;
-    constexpr int top = 40;
-    const int height = std::max(1, std::min(preferred.height(), available.height() - top));
+    // Level with the charts' top, below the main window's menu and tool bar.
+    const int top = keepClear.isEmpty() ? 40 : std::max(40, keepClear.top() - available.top());
+    const int readable = std::clamp(preferred.height(), 1, 240);
+    const int height =
+        std::clamp(available.height() - top, readable,
+                   std::max(readable, std::min(preferred.height(), available.height())));
     const int y = available.top() + std::min(top, std::max(0, available.height() - height));
     const int maxWidth = std::max(1, std::min(preferred.width(), available.width()));
     if (keepClear.isEmpty())
@@ -42,8 +46,10 @@ QRect FitInside(const QRect &available, const QRect &geometry, const QMargins &f
     const QSize size(std::clamp(geometry.width(), 1, std::max(1, room.width())),
                      std::clamp(geometry.height(), 1, std::max(1, room.height())));
     // The top left corner wins where even the smallest window cannot fit.
-    const int left = std::max(room.left(), std::min(geometry.left(), room.right() + 1 - size.width()));
-    const int top = std::max(room.top(), std::min(geometry.top(), room.bottom() + 1 - size.height()));
+    const int left =
+        std::max(room.left(), std::min(geometry.left(), room.right() + 1 - size.width()));
+    const int top =
+        std::max(room.top(), std::min(geometry.top(), room.bottom() + 1 - size.height()));
     return {QPoint(left, top), size};
 }
 
@@ -84,8 +90,8 @@ QMargins FrameOf(const QWidget *window, const QWidget *fallback)
         own = handle->frameMargins();
     if (!own.isNull())
         return own;
-    const QWidget *owner = window->parentWidget() != nullptr ? window->parentWidget()->window()
-                                                              : fallback;
+    const QWidget *owner =
+        window->parentWidget() != nullptr ? window->parentWidget()->window() : fallback;
     const QWindow *ownerHandle = TransientParentOf(window);
     if (ownerHandle == nullptr && owner != nullptr)
         ownerHandle = owner->windowHandle();
@@ -110,7 +116,8 @@ void FitOnScreen(QWidget *window, const QWidget *fallback, bool move)
 void ShowClearOf(QWidget *window, const QRect &charts)
 {
     if (!window->isVisible()) {
-        const QScreen *screen = charts.isEmpty() ? nullptr : QGuiApplication::screenAt(charts.center());
+        const QScreen *screen =
+            charts.isEmpty() ? nullptr : QGuiApplication::screenAt(charts.center());
         if (screen == nullptr)
             screen = ScreenOf(window);
         if (screen != nullptr)
@@ -164,7 +171,7 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
     if (!window->isWindow() || window == main_ || qobject_cast<QMainWindow *>(window) != nullptr)
         return false;
     switch (window->windowType()) {
-    case Qt::Popup:        // menus and lists place themselves at what opened them
+    case Qt::Popup: // menus and lists place themselves at what opened them
     case Qt::ToolTip:
     case Qt::SplashScreen: // above everything, centred by itself
     case Qt::Desktop: return false;

@@ -21,10 +21,11 @@ struct MainFormControls;
 inline constexpr int MinimumReadableWidth = 360;
 
 // Where a window of the preferred size opens on a screen's available area:
-// to the right of keepClear when there is room for a readable window, else
-// at the left edge of the screen and no wider than leaves the right third of
-// keepClear (the newest data) uncovered, as far as the smallest readable
-// width allows. Always within the area.
+// level with the top of keepClear (the charts), to its right when there is
+// room for a readable window, else at the left edge of the screen and no
+// wider than leaves the right third of keepClear (the newest data)
+// uncovered, as far as the smallest readable width allows. Always within the
+// area, higher up where the screen is too low for a readable window.
 QRect PlaceClearOf(const QRect &available, const QRect &keepClear, const QSize &preferred);
 
 // The client geometry nearest to `geometry` whose frame (`frame` around it)

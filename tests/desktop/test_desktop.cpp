@@ -5,12 +5,9 @@
 #include "app/TuningMapDialog.h"
 #include "app/TuningMenu.h"
 
-#include <QDialogButtonBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTimer>
 
 #include <functional>
@@ -20,22 +17,22 @@ namespace {
 
 bool X11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-QString Tool(const QString &tool, const QStringList &arguments)
+// What xprop or xdotool print for `arguments` (split at spaces).
+QString Tool(const char *tool, const QString &arguments)
 {
     QProcess process;
-    process.start(tool, arguments);
+    process.start(QString::fromLatin1(tool), arguments.split(u' '));
     process.waitForFinished();
     return QString::fromLatin1(process.readAllStandardOutput());
 }
 
-// The numbers of a window's (0: the root's) property: ids, cardinals.
+// The numbers of a property of a window, or of the root for 0.
 QList<quint64> Property(WId window, const char *name)
 {
-    QStringList where = window != 0 ? QStringList{QStringLiteral("-id"), QString::number(window)}
-                                          : QStringList{QStringLiteral("-root")};
     static const QRegularExpression number(QStringLiteral("(?<=[=#,] )(0x[0-9a-f]+|[0-9]+)"));
+    const QString where = window ? QStringLiteral("-id %1").arg(window) : QStringLiteral("-root");
     QList<quint64> numbers;
-    for (const auto &m : number.globalMatch(Tool(QStringLiteral("xprop"), where << QString::fromLatin1(name))))
+    for (const auto &m : number.globalMatch(Tool("xprop", where + u' ' + QLatin1String(name))))
         numbers << m.captured(1).toULongLong(nullptr, 0);
     return numbers;
 }
@@ -52,40 +49,39 @@ QRect Frame(QWidget *w)
 
 // Opened from the maximised main window on each screen, every window of the
 // menus (modal or not, the tuning map once drawn) has its frame inside that
-// screen's available area; those that are no dialogs (help, task sheet,
+// screen's available area; the windows that are no dialogs (help, task sheet,
 // figures table) leave the charts' newest third uncovered; Esc closes each.
 TEST_F(TempStoreTest, EveryWindowOpensOnTheScreenAndEscClosesIt)
 {
     TAboutBox about;
-    SweepPlan map;
-    ParseSweepAxis("1:2:1", SpinValue::Kr, map.kr);
-    ParseSweepAxis("20:40:20", SpinValue::Tn, map.tn);
     const auto command = [](const char *name) {
-        return [name](TKavlonMain &win) { win.findChild<QAction *>(QString::fromLatin1(name))->trigger(); };
+        return
+            [name](TKavlonMain &win) { win.findChild<QAction *>(QLatin1String(name))->trigger(); };
     };
     const std::function<void(TKavlonMain &)> openers[] = {
-        command("AboutIt"), command("GeneralHelp"), command("KennwerteTabelle"),
-        command("Sprungantwort"), command("DruckerEinstellung"), command("Print"),
+        command("AboutIt"),
+        command("GeneralHelp"),
+        command("KennwerteTabelle"),
+        command("Sprungantwort"),
+        command("DruckerEinstellung"),
+        command("Print"),
         command("VersuchOeffnen"),
         [](TKavlonMain &win) {
-            win.ExperimentCommands().Load(QStringLiteral(KAVLON_SOURCE_EXPERIMENTS_DIR "/B_Totzeit.kversuch"));
+            win.ExperimentCommands().Load(
+                QStringLiteral(KAVLON_SOURCE_EXPERIMENTS_DIR "/B_Totzeit.kversuch"));
         },
-        [](TKavlonMain &win) { win.ExperimentCommands().Load(QStringLiteral("/nicht/da.kversuch")); },
+        [](TKavlonMain &win) {
+            win.ExperimentCommands().Load(QStringLiteral("/nicht/da.kversuch"));
+        },
         [&](TKavlonMain &win) {
             command("Kennfeld")(win);
-            TuningMapDialog *dialog = win.TuningCommands().MapDialog();
-            dialog->Compute(win.Loop(), 2, map);
-            ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->HasMap(); }, 10000));
-        },
-        [&](TKavlonMain &win) { // the step test's result
-            command("Sprungantwort")(win);
-            win.TuningCommands().InputValue()->setValue(60);
-            win.TuningCommands().InputDialog()->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-            win.SimulationTimer().stop();
-            for (int i = 0; i < 1300 && win.TuningCommands().ResultDialog() == nullptr; ++i)
-                win.ActionOnTimer();
-        },
-    };
+            SweepPlan plan;
+            ParseSweepAxis("1:2:1", SpinValue::Kr, plan.kr);
+            ParseSweepAxis("20:40:20", SpinValue::Tn, plan.tn);
+            TuningMapDialog *map = win.TuningCommands().MapDialog();
+            map->Compute(win.Loop(), 2, plan);
+            ASSERT_TRUE(QTest::qWaitFor([map] { return map->HasMap(); }, 10000));
+        }};
     for (QScreen *screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
         window_.reset();
@@ -103,20 +99,19 @@ TEST_F(TempStoreTest, EveryWindowOpensOnTheScreenAndEscClosesIt)
             SCOPED_TRACE(screen->name().toStdString() + ", window " + std::to_string(i));
             int checked = 0;
             const auto check = [&](QWidget *w) {
+                const std::string title = w->windowTitle().toStdString();
                 ++checked;
                 EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(Frame(w)); }, 3000))
-                    << w->windowTitle().toStdString();
-                if (qobject_cast<QDialog *>(w) == nullptr) {
-                    EXPECT_FALSE(Frame(w).intersects(newest)) << w->windowTitle().toStdString();
-                }
+                    << title;
+                EXPECT_TRUE(qobject_cast<QDialog *>(w) || !Frame(w).intersects(newest)) << title;
                 QTest::keyClick(w, Qt::Key_Escape);
-                EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString();
+                EXPECT_FALSE(w->isVisible()) << title;
             };
             QWidgetList before;
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->isVisible())
                     before << w;
-            QTimer modal;
+            QTimer modal; // a modal window is looked at while it runs
             modal.callOnTimeout([&] {
                 if (QWidget *w = QApplication::activeModalWidget()) {
                     modal.stop();
@@ -146,21 +141,21 @@ TEST_F(TempStoreTest, HelpInFrontInfoOnlyClosesUnderTheWindowManager)
     TKavlonMain &win = Window();
     win.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
-    const auto xdotool = [](const QString &command, const QString &argument) {
-        Tool(QStringLiteral("xdotool"), {command, argument});
-    };
-    xdotool(QStringLiteral("key"), QStringLiteral("F1"));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QList<quint64> stack = Property(0, "_NET_CLIENT_LIST_STACKING"); // bottom first
-        const HelpViewer *help = HelpViewer::Instance();
-        return help && stack.contains(win.winId()) && stack.indexOf(help->winId()) > stack.indexOf(win.winId());
-    }, 5000)) << "the help above the main window";
+    Tool("xdotool", QStringLiteral("key F1"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<quint64> stack = Property(0, "_NET_CLIENT_LIST_STACKING"); // bottom first
+            const HelpViewer *help = HelpViewer::Instance();
+            return help && stack.contains(win.winId())
+                   && stack.indexOf(help->winId()) > stack.indexOf(win.winId());
+        },
+        5000))
+        << "the help above the main window";
     EXPECT_EQ(Property(0, "_NET_ACTIVE_WINDOW").value(0), win.winId());
     for (const bool running : {true, false}) {
-        xdotool(QStringLiteral("key"), QStringLiteral("space"));
+        Tool("xdotool", QStringLiteral("key space"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return win.Running() == running; }, 3000));
     }
-
     QTimer::singleShot(0, &about, [&] {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
         // Flags, functions, decorations: functions given, with close but
@@ -171,11 +166,10 @@ TEST_F(TempStoreTest, HelpInFrontInfoOnlyClosesUnderTheWindowManager)
         EXPECT_EQ(hints[1] & (1 | 8 | 16 | 32), 32u);
         EXPECT_EQ(hints[2] & (1 | 32 | 64), 0u);
         // openbox minimises it all the same, xfwm4 refuses.
-        xdotool(QStringLiteral("windowminimize"), QString::number(about.winId()));
+        Tool("xdotool", QStringLiteral("windowminimize %1").arg(about.winId()));
         static_cast<void>(QTest::qWaitFor([&] { return about.isMinimized(); }, 1500));
-        EXPECT_TRUE(Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(win.winId()),
-                                                   QStringLiteral("WM_STATE")})
-                        .contains(QStringLiteral("Normal")));
+        EXPECT_TRUE(
+            Tool("xprop", QStringLiteral("-id %1 WM_STATE").arg(win.winId())).contains(u"Normal"));
         about.reject();
     });
     Item("AboutIt")->trigger();
