@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 // Without KAVLON_TEST_WM: offscreen, with four screens as a class meets them.
 // With KAVLON_TEST_WM=openbox or xfwm4: an X server of its own at 1366 x 768
 // under that window manager; exit status 77 (skipped) where one is missing.
@@ -14,6 +18,9 @@ int main(int argc, char **argv)
     const QString wm = qEnvironmentVariable("KAVLON_TEST_WM");
     const QString session = wm == QLatin1String("xfwm4") ? QStringLiteral("dbus-run-session") : wm;
     QProcess xvfb, manager;
+    // A test that dies takes its server and window manager along.
+    for (QProcess *p : {&xvfb, &manager})
+        p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     QTemporaryDir home; // what the window manager stores
     if (wm.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KAVLON_SCREENS_FILE);
