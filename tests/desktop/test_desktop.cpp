@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace kavlon::test {
 namespace {
@@ -54,34 +55,23 @@ QRect Frame(QWidget *w)
 TEST_F(TempStoreTest, EveryWindowOpensOnTheScreenAndEscClosesIt)
 {
     TAboutBox about;
-    const auto command = [](const char *name) {
-        return
-            [name](TKavlonMain &win) { win.findChild<QAction *>(QLatin1String(name))->trigger(); };
-    };
-    const std::function<void(TKavlonMain &)> openers[] = {
-        command("AboutIt"),
-        command("GeneralHelp"),
-        command("KennwerteTabelle"),
-        command("Sprungantwort"),
-        command("DruckerEinstellung"),
-        command("Print"),
-        command("VersuchOeffnen"),
-        [](TKavlonMain &win) {
-            win.ExperimentCommands().Load(
-                QStringLiteral(KAVLON_SOURCE_EXPERIMENTS_DIR "/B_Totzeit.kversuch"));
-        },
-        [](TKavlonMain &win) {
-            win.ExperimentCommands().Load(QStringLiteral("/nicht/da.kversuch"));
-        },
-        [&](TKavlonMain &win) {
-            command("Kennfeld")(win);
-            SweepPlan plan;
-            ParseSweepAxis("1:2:1", SpinValue::Kr, plan.kr);
-            ParseSweepAxis("20:40:20", SpinValue::Tn, plan.tn);
-            TuningMapDialog *map = win.TuningCommands().MapDialog();
-            map->Compute(win.Loop(), 2, plan);
-            ASSERT_TRUE(QTest::qWaitFor([map] { return map->HasMap(); }, 10000));
-        }};
+    std::vector<std::function<void(TKavlonMain &)>> openers;
+    for (const char *name : {"AboutIt", "GeneralHelp", "KennwerteTabelle", "Sprungantwort",
+                             "DruckerEinstellung", "Print", "VersuchOeffnen", "Kennfeld"})
+        openers.push_back([name](TKavlonMain &win) {
+            win.findChild<QAction *>(QLatin1String(name))->trigger();
+            if (TuningMapDialog *map = win.TuningCommands().MapDialog(); map && map->Computing()) {
+                SweepPlan plan; // a small map: the drawing has its full size all the same
+                ParseSweepAxis("1:2:1", SpinValue::Kr, plan.kr);
+                ParseSweepAxis("20:40:20", SpinValue::Tn, plan.tn);
+                map->Compute(win.Loop(), 2, plan);
+                ASSERT_TRUE(QTest::qWaitFor([map] { return map->HasMap(); }, 10000));
+            }
+        });
+    // The task sheet, and a message.
+    for (const char *path : {KAVLON_SOURCE_EXPERIMENTS_DIR "/B_Totzeit.kversuch", "/nicht/da"})
+        openers.push_back(
+            [path](TKavlonMain &win) { win.ExperimentCommands().Load(QString::fromUtf8(path)); });
     for (QScreen *screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
         window_.reset();
@@ -95,7 +85,7 @@ TEST_F(TempStoreTest, EveryWindowOpensOnTheScreenAndEscClosesIt)
             const QRect r(chart->mapToGlobal(QPoint(0, 0)), chart->size());
             newest |= r.adjusted(r.width() * 2 / 3, 0, 0, 0);
         }
-        for (std::size_t i = 0; i < std::size(openers); ++i) {
+        for (std::size_t i = 0; i < openers.size(); ++i) {
             SCOPED_TRACE(screen->name().toStdString() + ", window " + std::to_string(i));
             int checked = 0;
             const auto check = [&](QWidget *w) {
