@@ -36,7 +36,7 @@ int main(int argc, char **argv)
         xvfb.start(QStringLiteral("Xvfb"),
                    QStringLiteral("-displayfd 1 -screen 0 1366x768x24 -nolisten tcp").split(u' '));
         if (!xvfb.waitForReadyRead(10000))
-            return 77;
+            return 1;
         qputenv("DISPLAY", ":" + xvfb.readLine().trimmed());
         qputenv("QT_QPA_PLATFORM", "xcb");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
