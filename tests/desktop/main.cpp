@@ -9,6 +9,7 @@
 #include <sys/prctl.h>
 
 #include <csignal>
+#include <cstdio>
 
 // Without KAVLON_TEST_WM: offscreen, with four screens as a class meets them.
 // With KAVLON_TEST_WM=openbox or xfwm4: an X server of its own at 1366 x 768
@@ -18,9 +19,8 @@ int main(int argc, char **argv)
     const QString wm = qEnvironmentVariable("KAVLON_TEST_WM");
     const QString session = wm == QLatin1String("xfwm4") ? QStringLiteral("dbus-run-session") : wm;
     QProcess xvfb, manager;
-    // A test that dies takes its server and window manager along.
-    for (QProcess *p : {&xvfb, &manager})
-        p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // A test that dies takes its server along, and the window manager with it.
+    xvfb.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     QTemporaryDir home; // what the window manager stores
     if (wm.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KAVLON_SCREENS_FILE);
@@ -43,18 +43,27 @@ int main(int argc, char **argv)
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
         manager.setProcessEnvironment(env);
-        manager.start(session, session == wm ? QStringList()
-                                             : QStringList{QStringLiteral("--"), wm,
-                                                           QStringLiteral("--compositor=off")});
-        if (!QTest::qWaitFor(
-                [] {
-                    QProcess xprop;
-                    xprop.start(QStringLiteral("xprop"),
-                                QStringLiteral("-root _NET_SUPPORTING_WM_CHECK").split(u' '));
-                    return xprop.waitForFinished() && xprop.readAll().contains("window id");
-                },
-                10000))
+        const auto managing = [] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"),
+                        QStringLiteral("-root _NET_SUPPORTING_WM_CHECK").split(u' '));
+            return xprop.waitForFinished() && xprop.readAll().contains("window id");
+        };
+        // Now and then the window manager cannot open the brand-new display
+        // and ends at once: it gets two more tries.
+        bool up = false;
+        for (int attempt = 0; attempt < 3 && !up; ++attempt) {
+            manager.start(session, session == wm ? QStringList()
+                                                 : QStringList{QStringLiteral("--"), wm,
+                                                               QStringLiteral("--compositor=off")});
+            static_cast<void>(QTest::qWaitFor(
+                [&] { return (up = managing()) || manager.waitForFinished(0); }, 10000));
+        }
+        if (!up) {
+            std::fprintf(stderr, "%s did not start: %s\n", qPrintable(wm),
+                         manager.readAllStandardError().constData());
             return 1;
+        }
     }
     int result = 0;
     {

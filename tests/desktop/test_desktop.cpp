@@ -5,6 +5,7 @@
 #include "app/TuningMapDialog.h"
 #include "app/TuningMenu.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -111,8 +112,12 @@ TEST_F(TempStoreTest, EveryWindowOpensOnTheScreenAndEscClosesIt)
             modal.start(20);
             openers[i](win);
             modal.stop();
+            QList<QPointer<QWidget>> opened; // (closing one may delete another)
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->isVisible() && !before.contains(w) && w->windowType() != Qt::Popup)
+                    opened << w;
+            for (const QPointer<QWidget> &w : opened)
+                if (w && w->isVisible())
                     check(w);
             EXPECT_EQ(checked, 1);
         }
