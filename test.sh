@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice:
 # the optimised build and the AddressSanitizer + UndefinedBehaviorSanitizer build;
-# then builds and checks the Debian package (scripts/package.sh) and runs each
-# fuzz target for a short while (scripts/fuzz.sh).
+# after the optimised build, builds and tests the browser edition against it
+# (scripts/web.sh --test); then builds and checks the Debian package
+# (scripts/package.sh, which takes the browser page along) and runs each fuzz
+# target for a short while (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -12,6 +14,9 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  if [ "$preset" = default ]; then
+    scripts/web.sh --test
+  fi
 done
 
 scripts/package.sh

@@ -1,5 +1,6 @@
 #include "analysis/CsvWriter.h"
 
+#include "engine/CustomPlant.h"
 #include "engine/PlantTable.h"
 #include "engine/RealText.h"
 
@@ -67,11 +68,9 @@ std::string GermanTitleBlock(const CsvTitle &title)
     };
     line("Programm", GermanTextCell(title.Program));
     line("Datum", GermanTextCell(title.Date));
-    if (s.PlantIndex < PlantCount) {
-        const PlantInfo &plant = Plants[s.PlantIndex];
-        line("Regelstrecke",
-             GermanTextCell(std::string(1, plant.letter) + ": " + std::string(plant.title)));
-    }
+    if (const PlantInfo *plant = PlantInfoOf(s.PlantIndex))
+        line("Regelstrecke", GermanTextCell(std::string(1, plant->letter) + ": "
+                                            + PlantTitleOf(s.PlantIndex, s.Custom)));
     line("Betrieb", s.HandMode ? "Hand" : "Regler");
     line("Kr", GermanNumber(s.Kr));
     line("Tn [s]", GermanNumber(s.Tn));

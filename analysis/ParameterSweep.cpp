@@ -104,7 +104,14 @@ std::optional<Real> MetricOf(const SweepCell &cell, SweepMetric metric)
     return std::nullopt;
 }
 
-bool CellSettled(const SweepCell &cell) { return cell && cell->Settling.has_value(); }
+bool CellSettled(const SweepCell &cell)
+{
+    if (!cell || !cell->Settling)
+        return false;
+    // 10 * settling <= 9 * length: exact in whole seconds, no 0.9 to round.
+    const Real length = static_cast<Real>(cell->End) - static_cast<Real>(cell->Start);
+    return 10 * *cell->Settling <= 9 * length;
+}
 
 std::int64_t BestPoint(const SweepPlan &plan, const std::vector<SweepCell> &cells,
                        SweepMetric metric, std::int32_t tvIndex)

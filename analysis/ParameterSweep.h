@@ -62,8 +62,11 @@ using SweepCell = std::optional<StepSegment>;
 // The value of `metric` in a cell; empty where it does not exist.
 std::optional<Real> MetricOf(const SweepCell &cell, SweepMetric metric);
 
-// Whether x came to rest in the band: the segment has a settling time. A loop
-// that oscillates or creeps never does.
+// Whether x came to rest in the band for the map: the segment has a settling
+// time, and it lies at least a tenth of the segment's length before its end.
+// A loop that oscillates or creeps never does; one that swings slowly may
+// happen to enter the band in its last seconds, which is no settling either.
+// (The live figures and the CSV keep the settling time as measured.)
 bool CellSettled(const SweepCell &cell);
 
 // The best point of one Tv layer: the smallest value of `metric` among the

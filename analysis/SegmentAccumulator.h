@@ -20,6 +20,9 @@ public:
 
     std::int32_t SampleCount() const { return count_; }
 
+    // Start, Kind, Target, Delta and Band as given.
+    const StepSegment &Head() const { return head_; }
+
     // The segment with its figures over the samples so far.
     StepSegment Result() const;
 

@@ -33,6 +33,7 @@ struct StepSegment {
     std::optional<Real> MaxError;    // e_max = max |w1 - x_k|
     std::optional<Real> SteadyError; // bleibende Regelabweichung w1 - x at the last sample
     std::optional<Real> IAE;         // sum of |w1 - x_k| * 1 s, summed in tick order
+    std::uint32_t Run{0};            // the run from rest it belongs to, 1, 2, ... (0: unknown)
 };
 
 // b = p * |delta| / 100. Multiplying before dividing keeps the usual figures

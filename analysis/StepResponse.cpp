@@ -1,6 +1,8 @@
 #include "analysis/StepResponse.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace kavlon {
 
@@ -55,8 +57,27 @@ StepIdentification IdentifyStep(std::int32_t t0, Real y0, Real y1, std::span<con
     return id;
 }
 
-StepTestRecorder::StepTestRecorder(std::int32_t t0, Real x0, Real y0, Real y1, bool selfRegulating)
-    : t0_(t0), y0_(y0), y1_(y1), selfRegulating_(selfRegulating)
+void RestWatch::Restart(Real xAtRest)
+{
+    x_.fill(xAtRest);
+    next_ = 0;
+}
+
+void RestWatch::Add(Real x)
+{
+    x_[next_] = x;
+    next_ = (next_ + 1) % x_.size();
+}
+
+bool RestWatch::AtRest() const
+{
+    const auto [lo, hi] = std::minmax_element(x_.begin(), x_.end());
+    return *hi - *lo <= RestTolerance;
+}
+
+StepTestRecorder::StepTestRecorder(std::int32_t t0, Real x0, Real y0, Real y1, bool selfRegulating,
+                                   bool atRest)
+    : t0_(t0), y0_(y0), y1_(y1), selfRegulating_(selfRegulating), atRest_(atRest)
 {
     x_.reserve(static_cast<std::size_t>(StepTestSeconds) + 1);
     x_.push_back(x0);
@@ -78,7 +99,9 @@ bool StepTestRecorder::Add(Real x)
 
 StepIdentification StepTestRecorder::Evaluate() const
 {
-    return IdentifyStep(t0_, y0_, y1_, x_, settled_);
+    StepIdentification id = IdentifyStep(t0_, y0_, y1_, x_, settled_);
+    id.atRest = atRest_;
+    return id;
 }
 
 bool RulesApply(const StepIdentification &id)
@@ -87,7 +110,19 @@ bool RulesApply(const StepIdentification &id)
            && std::isfinite(*id.Ks) && std::isfinite(*id.Tu) && std::isfinite(*id.Tg);
 }
 
-std::string StepIdentificationNote(const StepIdentification &id)
+namespace {
+
+std::string RestNote(const StepIdentification &id)
+{
+    if (id.atRest)
+        return {};
+    return "Die Strecke war vor dem Sprung nicht in Ruhe (x schwankte in den "
+           + std::to_string(RestWindowTicks) + " s davor um mehr als "
+           + std::to_string(std::lrint(RestTolerance))
+           + "): Ks, Tu und Tg sind deshalb nicht verlässlich.";
+}
+
+std::string ResponseNote(const StepIdentification &id)
 {
     if (!id.slope)
         return "x hat sich nach dem Sprung nicht geändert: es gibt keine Wendetangente, "
@@ -100,6 +135,17 @@ std::string StepIdentificationNote(const StepIdentification &id)
         return "Die Einstellregeln gelten nur, wenn Tu, Tg und Ks größer als 0 sind; "
                "für diese Sprungantwort gelten sie nicht.";
     return {};
+}
+
+} // namespace
+
+std::string StepIdentificationNote(const StepIdentification &id)
+{
+    std::string note = RestNote(id);
+    const std::string more = ResponseNote(id);
+    if (!note.empty() && !more.empty())
+        note += ' ';
+    return note + more;
 }
 
 } // namespace kavlon

@@ -2,6 +2,7 @@
 
 #include "engine/LoopState.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -50,6 +51,28 @@ struct StepIdentification {
     std::optional<Real> Tu; // Verzugszeit ta - t0
     std::optional<Real> Tg; // Ausgleichszeit tb - ta (settled only)
     std::optional<Real> Ks; // ((x-infinity - x0) / 8) / (y1 - y0) (settled only)
+    // Whether the plant was at rest before the step (see RestWatch); if not,
+    // the response mixes the step with what x was doing anyway.
+    bool atRest{true};
+};
+
+// Whether the plant was at rest before a step: x's highest and lowest values
+// after the RestWindowTicks ticks up to the step differ by at most
+// RestTolerance, 0.5 % of x's range 0..800. Ticks before a restart from rest
+// count as x at rest: the x the restarted loop starts with.
+inline constexpr std::int32_t RestWindowTicks = 30;
+inline constexpr Real RestTolerance = 4;
+
+class RestWatch {
+public:
+    explicit RestWatch(Real xAtRest = 0) { Restart(xAtRest); }
+    void Restart(Real xAtRest);
+    void Add(Real x); // x after each tick
+    bool AtRest() const;
+
+private:
+    std::array<Real, RestWindowTicks> x_{};
+    std::size_t next_{0};
 };
 
 // Evaluates the samples x (x[0] = x0 at t0). The slope exists for samples 1 ..
@@ -62,7 +85,8 @@ StepIdentification IdentifyStep(std::int32_t t0, Real y0, Real y1, std::span<con
 // samples have come.
 class StepTestRecorder {
 public:
-    StepTestRecorder(std::int32_t t0, Real x0, Real y0, Real y1, bool selfRegulating);
+    StepTestRecorder(std::int32_t t0, Real x0, Real y0, Real y1, bool selfRegulating,
+                     bool atRest = true);
 
     bool Add(Real x);
     bool Done() const { return done_; }
@@ -83,6 +107,7 @@ private:
     Real y0_;
     Real y1_;
     bool selfRegulating_;
+    bool atRest_;
     bool done_{false};
     bool settled_{false};
     std::vector<Real> x_;

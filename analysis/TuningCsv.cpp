@@ -64,6 +64,7 @@ std::string IdentificationCsv(const StepIdentification &id)
     Quantity(out, "x_end", std::optional<Real>(id.xEnd));
     Quantity(out, "seconds", std::optional<std::int32_t>(id.seconds));
     Quantity(out, "settled", std::optional<std::int32_t>(id.settled ? 1 : 0));
+    Quantity(out, "at_rest", std::optional<std::int32_t>(id.atRest ? 1 : 0));
     Quantity(out, "inflection", id.inflection);
     Quantity(out, "slope", id.slope);
     Quantity(out, "ta", id.ta);

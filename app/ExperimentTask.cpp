@@ -1,10 +1,9 @@
 #include "app/ExperimentTask.h"
 
 #include "app/WindowPlacement.h"
-#include "engine/RealText.h"
+#include "charts/NumberText.h"
 #include "experiment/ExperimentFile.h"
 
-#include <QLocale>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -15,12 +14,7 @@ namespace {
 // Wide enough for a line of about 75 characters as a teacher writes it.
 constexpr int SheetWidth = 560;
 
-QString RealShown(Real v)
-{
-    char buf[RealTextCapacity];
-    QString text = QString::fromLatin1(buf, WriteRealText(buf, v) - buf);
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
+QString RealShown(Real v) { return FormatNumber(v); }
 
 // One change as the sheet lists it: "Sollwert 300", "Option Aus", "Stop".
 QString ChangeText(const ScheduledEvent &e)
@@ -81,8 +75,7 @@ void ExperimentTaskWindow::ShowExperiment(const Experiment &x, const QString &fi
             for (; i < x.events.size() && x.events[i].tick == tick; ++i)
                 changes << ChangeText(x.events[i]);
             html += QStringLiteral("<li>%1 s: %2</li>")
-                        .arg(tick)
-                        .arg(changes.join(QStringLiteral(", ")).toHtmlEscaped());
+                        .arg(FormatCount(tick), changes.join(QStringLiteral(", ")).toHtmlEscaped());
         }
         html += QStringLiteral("</ul>");
     }

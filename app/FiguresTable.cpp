@@ -45,7 +45,8 @@ FiguresTable::FiguresTable(QWidget *owner) : QWidget(owner, Qt::Window)
 
 QStringList FiguresTable::ColumnTitles()
 {
-    return {QStringLiteral("Beginn [s]"),
+    return {QStringLiteral("Lauf"),
+            QStringLiteral("Beginn [s]"),
             QStringLiteral("Art"),
             QStringLiteral("\u0394"),
             QStringLiteral("Band"),
@@ -60,7 +61,8 @@ QStringList FiguresTable::ColumnTitles()
 QStringList FiguresTable::CellTexts(const StepSegment &s, const QLocale &locale)
 {
     const QString point = locale.decimalPoint();
-    return {QString::number(s.Start),
+    return {FormatCount(s.Run, locale),
+            FormatCount(s.Start, locale),
             s.Kind == StepKind::SetPoint ? QStringLiteral("F\u00FChrungssprung")
                                          : QStringLiteral("St\u00F6rsprung"),
             GeneralNumberText(s.Delta, point),
@@ -87,7 +89,7 @@ void FiguresTable::SetRow(int row, const QString &title, const StepSegment &segm
         if (!item) {
             item = new QTableWidgetItem;
             // Words to the left, figures to the right, as in any table of numbers.
-            item->setTextAlignment(column == 1 ? Qt::AlignLeft | Qt::AlignVCenter
+            item->setTextAlignment(column == 2 ? Qt::AlignLeft | Qt::AlignVCenter
                                                : Qt::AlignRight | Qt::AlignVCenter);
             table_->setItem(row, column, item);
         }

@@ -31,10 +31,6 @@ namespace {
 using layout::HelpContextProperty;
 using layout::Text;
 
-// The timer period that every reset sets, whatever the speed: the first tick
-// after a reset comes after 100 ms.
-constexpr int ResetTimerPeriod = 100;
-
 QColor ColorOf(std::uint32_t bgr)
 {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),

@@ -5,6 +5,7 @@
 #include "app/MeasuredDataFile.h"
 #include "app/Settings.h"
 #include "app/WindowServices.h"
+#include "charts/NumberText.h"
 #include "session/LoopSession.h"
 
 #include <QAction>
@@ -106,9 +107,8 @@ void MeasuredDataMenu::AfterTick()
                        "aber nicht mehr aufgezeichnet.\n\nSpeichern Sie die Messwerte mit "
                        "\u201EVersuch \u2192 Messwerte speichern\u2026\u201C; nach einem Reset "
                        "beginnt eine neue Aufzeichnung.")
-            .arg(QLocale(QLocale::German, QLocale::Germany)
-                     .toString(static_cast<qulonglong>(measured.Size())))
-            .arg(static_cast<qulonglong>(measured.Size() / 3600));
+            .arg(FormatCount(static_cast<long long>(measured.Size())),
+                 FormatCount(static_cast<long long>(measured.Size() / 3600)));
     auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Kavlon 2"), text,
                                 QMessageBox::Ok, window_.DialogParent());
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -14,8 +14,8 @@ QToolButton *MakeArrow(QWidget *parent, Qt::ArrowType arrow, const char *name)
     b->setObjectName(QString::fromLatin1(name));
     b->setArrowType(arrow);
     b->setAutoRepeat(true);
-    b->setAutoRepeatDelay(400);
-    b->setAutoRepeatInterval(80);
+    b->setAutoRepeatDelay(ArrowRepeatDelay);
+    b->setAutoRepeatInterval(ArrowRepeatInterval);
     // The arrows are pointed at, never tabbed to: the read-out beside them
     // takes the keyboard for them, and space and Escape stay with the window.
     b->setFocusPolicy(Qt::NoFocus);

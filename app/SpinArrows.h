@@ -10,6 +10,11 @@ namespace kavlon {
 // Which arrow of a horizontal spin control was clicked.
 enum class SpinDirection { Left, Right };
 
+// A held arrow clicks again after ArrowRepeatDelay ms, then every
+// ArrowRepeatInterval ms.
+inline constexpr int ArrowRepeatDelay = 400;
+inline constexpr int ArrowRepeatInterval = 80;
+
 // A horizontal pair of arrow buttons. It keeps no value of its own: each click
 // on an arrow is reported once as Click(direction), and an arrow held down
 // repeats its click until it is released.

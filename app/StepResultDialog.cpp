@@ -1,9 +1,10 @@
 #include "app/StepResultDialog.h"
 
+#include "charts/NumberText.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -12,10 +13,7 @@ namespace kavlon {
 
 namespace {
 
-QString Number(Real v, int decimals)
-{
-    return QLocale().toString(static_cast<double>(v), 'f', decimals);
-}
+QString Number(Real v, int decimals) { return FormatFixed(v, decimals); }
 
 QString Figure(const std::optional<Real> &v, int decimals, const QString &unit = {})
 {
@@ -68,11 +66,11 @@ void StepResultDialog::Show(const StepIdentification &id)
 {
     QString text = QStringLiteral("Sprung der Stellgröße y von %1 auf %2 nach t0 = %3 s; "
                                   "x0 = %4, x∞ = %5 (%6 nach %7 s).<br>")
-                       .arg(Number(id.y0, 0), Number(id.y1, 0), QString::number(id.t0),
+                       .arg(Number(id.y0, 0), Number(id.y1, 0), FormatCount(id.t0),
                             Number(id.x0, 1), Number(id.xEnd, 1),
                             id.settled ? QStringLiteral("eingeschwungen")
                                        : QStringLiteral("nicht eingeschwungen"),
-                            QString::number(id.seconds));
+                            FormatCount(id.seconds));
     text += QStringLiteral("<b>Ks = %1</b> &nbsp; <b>Tu = %2</b> &nbsp; <b>Tg = %3</b> &nbsp; "
                            "Steigung im Wendepunkt %4 je s")
                 .arg(Figure(id.Ks, 3), Figure(id.Tu, 2, QStringLiteral(" s")),

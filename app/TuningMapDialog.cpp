@@ -1,6 +1,7 @@
 #include "app/TuningMapDialog.h"
 
 #include "app/WindowPlacement.h"
+#include "charts/NumberText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -107,8 +108,7 @@ void TuningMapDialog::Compute(const LoopState &start, Real bandPercent, const Sw
     progress_->show();
     cancel_->setEnabled(true);
     status_->setText(QStringLiteral("Das Kennfeld wird berechnet (%1 Läufe zu je %2 s) …")
-                         .arg(total)
-                         .arg(RunTicks));
+                         .arg(FormatCount(total), FormatCount(RunTicks)));
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     // The worker gets copies of everything it reads.
     worker_ = std::thread([this, start, bandPercent, plan = plan_, threads] {

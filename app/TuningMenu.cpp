@@ -5,6 +5,7 @@
 #include "app/TuningMapDialog.h"
 #include "app/WindowServices.h"
 #include "charts/Evaluation.h"
+#include "charts/NumberText.h"
 #include "charts/StepTestOverlay.h"
 #include "engine/PlantTable.h"
 #include "session/LoopSession.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,7 +25,7 @@
 namespace kavlon {
 
 TuningMenu::TuningMenu(LoopSession &session, WindowServices &window)
-    : session_(session), window_(window)
+    : session_(session), window_(window), rest_(session.Loop().x)
 {
 }
 
@@ -52,7 +54,7 @@ void TuningMenu::StepTestCommand()
             QStringLiteral("Die Regelung geht in den Handbetrieb, und die Stellgröße springt "
                            "beim nächsten Takt auf y1. Aufgenommen wird, bis x eingeschwungen "
                            "ist, höchstens %1 s.")
-                .arg(StepTestSeconds),
+                .arg(FormatCount(StepTestSeconds)),
             dialog);
         explain->setWordWrap(true);
         layout->addWidget(explain);
@@ -78,6 +80,13 @@ void TuningMenu::StepTestCommand()
             else
                 inputNote_->setText(refusal);
         });
+        // The window manager cuts a title wider than the dialog: leave room
+        // for it in a bold title font beside the title bar's buttons.
+        QFont titleFont = dialog->font();
+        titleFont.setBold(true);
+        const QFontMetrics title(titleFont);
+        dialog->setMinimumWidth(title.horizontalAdvance(dialog->windowTitle())
+                                + 8 * title.height());
         input_ = dialog;
         inputValue_ = value;
         inputNote_ = note;
@@ -99,14 +108,15 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
     if (y1 == y0) {
         refusal = QStringLiteral("y1 muss sich von der jetzigen Stellgröße y0 = %1 "
                                  "unterscheiden.")
-                      .arg(std::lrint(y0));
+                      .arg(FormatFixed(y0, 0));
         return false;
     }
     applying_ = true;
     session_.SetHandMode(true);
     const LoopState &s = session_.Loop();
     recorder_.emplace(s.TickCount, s.x, s.y, y1,
-                      s.PlantIndex < PlantCount ? Plants[s.PlantIndex].selfRegulating : true);
+                      SelfRegulating(s),
+                      rest_.AtRest());
     session_.LimitValue(SpinValue::y, y1);
     applying_ = false;
     if (!window_.Running())
@@ -117,6 +127,7 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
 
 void TuningMenu::AfterTick()
 {
+    rest_.Add(session_.Loop().x);
     if (!Recording())
         return;
     recorder_->Add(session_.Loop().x);
@@ -134,6 +145,7 @@ void TuningMenu::LoopChanged()
 
 void TuningMenu::Restarted()
 {
+    rest_.Restart(session_.Loop().x);
     recorder_.reset();
     if (input_)
         input_->reject();

@@ -70,6 +70,7 @@ private:
 
     LoopSession &session_;
     WindowServices &window_;
+    RestWatch rest_; // x before a step test: was the plant at rest?
     std::optional<StepTestRecorder> recorder_;
     bool applying_ = false; // the test's own changes are no operator change
     QPointer<QDialog> input_;

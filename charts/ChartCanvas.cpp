@@ -14,24 +14,6 @@
 
 namespace kavlon {
 
-namespace {
-
-// On/off run lengths of the line styles (1 dash, 2 dot, 3 dash-dot,
-// 4 dash-dot-dot), the classic cosmetic-pen patterns, in chart points.
-struct DashPattern {
-    std::array<int, 6> runs;
-    int length;
-};
-
-constexpr std::array<DashPattern, 5> Patterns{{
-    {{0, 0, 0, 0, 0, 0}, 0},
-    {{18, 6, 0, 0, 0, 0}, 2},
-    {{3, 3, 0, 0, 0, 0}, 2},
-    {{9, 6, 3, 6, 0, 0}, 4},
-    {{9, 3, 3, 3, 3, 3}, 6},
-}};
-
-} // namespace
 
 QString ChartFontFamily() { return QStringLiteral("Liberation Sans"); }
 
@@ -46,8 +28,8 @@ ChartCanvas::ChartCanvas() { SetPixelRatio(1); }
 void ChartCanvas::SetPixelRatio(double ratio)
 {
     ratio_ = UsablePixelRatio(ratio);
-    for (std::size_t style = 0; style < Patterns.size(); ++style) {
-        const DashPattern &pattern = Patterns[style];
+    for (std::size_t style = 0; style < LineStylePatterns.size(); ++style) {
+        const DashPattern &pattern = LineStylePatterns[style];
         DashRuns &scaled = dashRuns_[style];
         scaled = DashRuns{{0, 0, 0, 0, 0, 0}, 0};
         for (std::size_t k = 0; k < static_cast<std::size_t>(pattern.length); ++k) {
@@ -144,12 +126,12 @@ bool ChartCanvas::PatternOn()
 {
     const int pos = patternPos_++;
     const int index = static_cast<int>(penStyle_);
-    if (index <= 0 || index >= static_cast<int>(Patterns.size()))
+    if (index <= 0 || index >= static_cast<int>(LineStylePatterns.size()))
         return true;
     const auto slot = static_cast<std::size_t>(index);
     const DashRuns &pattern = dashRuns_[slot];
     int p = pos % pattern.period;
-    for (int k = 0; k < Patterns[slot].length; ++k) {
+    for (int k = 0; k < LineStylePatterns[slot].length; ++k) {
         const int run = pattern.runs[static_cast<std::size_t>(k)];
         if (p < run)
             return k % 2 == 0;

@@ -39,6 +39,21 @@ constexpr std::uint32_t RgbToBgr(std::uint32_t rgb)
 double UsablePixelRatio(double ratio);
 
 // The chart font: Liberation Sans (metric twin of Arial) at 11 px.
+// On/off run lengths of the line styles (1 dash, 2 dot, 3 dash-dot,
+// 4 dash-dot-dot), the classic cosmetic-pen patterns, in chart points.
+struct DashPattern {
+    std::array<int, 6> runs;
+    int length;
+};
+
+inline constexpr std::array<DashPattern, 5> LineStylePatterns{{
+    {{0, 0, 0, 0, 0, 0}, 0},
+    {{18, 6, 0, 0, 0, 0}, 2},
+    {{3, 3, 0, 0, 0, 0}, 2},
+    {{9, 6, 3, 6, 0, 0}, 4},
+    {{9, 3, 3, 3, 3, 3}, 6},
+}};
+
 inline constexpr int ChartFontPixelSize = 11;
 QString ChartFontFamily();
 

@@ -37,12 +37,12 @@ void DrawChartFrame(ChartCanvas &canvas, ChartGeometry &geometry, int chart,
 
     const ChartBounds r = BoundsOnCanvas(canvas);
     const int n = timeAxisLength < MinTimeAxisLength ? MinTimeAxisLength : timeAxisLength;
-    geometry.PlotLeft = r.left + canvas.Px(40);
-    geometry.PlotRight = r.right - canvas.Px(40);
+    geometry.PlotLeft = r.left + canvas.Px(PlotSideMargin);
+    geometry.PlotRight = r.right - canvas.Px(PlotSideMargin);
     geometry.PxPerSample =
         static_cast<Real>(geometry.PlotRight - geometry.PlotLeft) / static_cast<Real>(n - 1);
-    geometry.PlotTop = r.top + canvas.Px(10);
-    geometry.PlotBottom = r.bottom - canvas.Px(10);
+    geometry.PlotTop = r.top + canvas.Px(PlotEndMargin);
+    geometry.PlotBottom = r.bottom - canvas.Px(PlotEndMargin);
     geometry.PlotHeight = geometry.PlotBottom - geometry.PlotTop;
     const ChartGeometry &g = geometry;
 
@@ -66,32 +66,28 @@ void DrawChartFrame(ChartCanvas &canvas, ChartGeometry &geometry, int chart,
         const int v = RoundPixel(static_cast<Real>(lo) + (5 - i) * stepVal);
         if (v == 0)
             geometry.ZeroLineY[chart == PlantChart ? 1 : 0] = d + g.PlotTop;
-        canvas.TextOut(g.PlotLeft - canvas.Px(15), d + canvas.Px(4), QString::number(v));
+        canvas.TextOut(g.PlotLeft - canvas.Px(ValueLabelGap), d + canvas.Px(ValueLabelDrop),
+                       QString::number(v));
     }
 }
 
 void DrawLegend(ChartCanvas &canvas, const ChartGeometry &geometry, int chart,
                 const TraceColorTable &colors)
 {
-    struct Letter {
-        const char *text;
-        std::uint32_t colour;
-        int below; // chart points below the plot's top
-    };
     canvas.SetFontBold(true);
-    const int x = geometry.PlotRight + canvas.Px(25);
+    const int x = geometry.PlotRight + canvas.Px(LegendGap);
     const int top = geometry.PlotTop;
-    const auto draw = [&](const Letter &letter) {
-        canvas.SetFontColor(letter.colour);
+    const auto draw = [&](const LegendLetter &letter) {
+        canvas.SetFontColor(letter.colourSlot < 0
+                                ? letter.fixedColour
+                                : colors[static_cast<std::size_t>(letter.colourSlot)]);
         canvas.TextOut(x, top + canvas.Px(letter.below), QString::fromLatin1(letter.text));
     };
     if (chart == ControllerChart) {
-        for (const Letter &l : {Letter{"yp", colors[7], 10}, Letter{"yi", Red, 50},
-                                Letter{"yd", colors[8], 90}, Letter{"y", Blue, 130}})
+        for (const LegendLetter &l : ControllerLegend)
             draw(l);
     } else {
-        for (const Letter &l :
-             {Letter{"w", colors[9], 30}, Letter{"x", Red, 75}, Letter{"Z", colors[10], 120}})
+        for (const LegendLetter &l : PlantLegend)
             draw(l);
     }
 }

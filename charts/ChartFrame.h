@@ -32,6 +32,32 @@ constexpr ChartValueSpan ChartValueRange(int chart)
 // is derived from the image's bounds within the panel.
 inline constexpr int ImageInset = 2;
 
+// The chart frame's distances in chart points: the plot rectangle lies
+// PlotSideMargin inside the image's left and right bounds and PlotEndMargin
+// inside its top and bottom; the value labels end ValueLabelGap left of the
+// plot, ValueLabelDrop below their grid line; the legend letters end
+// LegendGap right of the plot; the time scale's labels stand ScaleLabelRise
+// above the image's bottom, less the font's height.
+inline constexpr int PlotSideMargin = 40;
+inline constexpr int PlotEndMargin = 10;
+inline constexpr int ValueLabelGap = 15;
+inline constexpr int ValueLabelDrop = 4;
+inline constexpr int LegendGap = 25;
+inline constexpr int ScaleLabelRise = 16;
+
+// One legend letter: its text, its colour (a slot of the trace colour table,
+// or a fixed colour) and its place in chart points below the plot's top.
+struct LegendLetter {
+    const char *text;
+    int colourSlot; // -1: fixedColour
+    std::uint32_t fixedColour;
+    int below;
+};
+constexpr std::array<LegendLetter, 4> ControllerLegend{{
+    {"yp", 7, 0, 10}, {"yi", -1, Red, 50}, {"yd", 8, 0, 90}, {"y", -1, Blue, 130}}};
+constexpr std::array<LegendLetter, 3> PlantLegend{{
+    {"w", 9, 0, 30}, {"x", -1, Red, 75}, {"Z", 10, 0, 120}}};
+
 // The image's bounds within its panel (R): left, top, right, bottom. On a
 // scaled canvas the inset is ImageInset chart points in pixels.
 struct ChartBounds {

@@ -141,7 +141,9 @@ std::optional<StepSegment> Evaluation::ShownSegment(bool &open) const
         return current;
     }
     open = false;
-    if (recorder_.Completed().empty())
+    // A segment of an earlier run (before a reset or another experiment) is
+    // no figure of this one.
+    if (recorder_.Completed().empty() || recorder_.Completed().back().Run != recorder_.CurrentRun())
         return std::nullopt;
     return recorder_.Completed().back();
 }

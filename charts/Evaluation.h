@@ -108,8 +108,9 @@ public:
     // figures are off or no segment was measured yet.
     QString FiguresLine(const QLocale &locale = QLocale()) const;
 
-    // The lines of the figures box: the segment that runs, else the last
-    // completed one; empty when the figures are off or there is none.
+    // The lines of the figures box: the segment that runs, else the last one
+    // completed in this run (never one of an earlier run); empty when the
+    // figures are off or there is none.
     QStringList FiguresBox(const QLocale &locale = QLocale()) const;
 
     // The cursor read-out lines of one chart, in the locale's number format,

@@ -2,6 +2,7 @@
 
 #include "charts/ChartFrame.h"
 #include "charts/Evaluation.h"
+#include "charts/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,21 +14,10 @@ namespace {
 
 const QString NoValue = QStringLiteral("\u2013"); // "–"
 
-// Whole numbers and one decimal, rounded half to even like every displayed
-// number; never a negative zero.
-QString Whole(const QLocale &locale, Real v)
-{
-    const long long n = std::llrint(Clamp(v, -1.0e15L, 1.0e15L));
-    return locale.toString(static_cast<qlonglong>(n));
-}
+// Whole numbers and one decimal in the one format of displayed numbers.
+QString Whole(const QLocale &locale, Real v) { return FormatFixed(v, 0, locale); }
 
-QString OneDecimal(const QLocale &locale, Real v)
-{
-    Real tenths = std::nearbyint(Clamp(v, -1.0e15L, 1.0e15L) * 10);
-    if (tenths == 0)
-        tenths = 0; // drops the sign of -0
-    return locale.toString(static_cast<double>(tenths / 10), 'f', 1);
-}
+QString OneDecimal(const QLocale &locale, Real v) { return FormatFixed(v, 1, locale); }
 
 // One decimal where it says something, none for whole values (a step of 500).
 QString Compact(const QLocale &locale, Real v)

@@ -3,6 +3,7 @@
 #include "charts/ChartCanvas.h"
 #include "charts/ChartFrame.h"
 #include "charts/Evaluation.h"
+#include "charts/NumberText.h"
 #include "charts/OCurve.h"
 
 #include <QFont>
@@ -32,7 +33,7 @@ double RowOf(const LiveCharts &charts, Real value)
 
 QString StepTestNote(std::int32_t seconds)
 {
-    return QStringLiteral("Sprungantwort wird aufgenommen: %1 s").arg(seconds);
+    return QStringLiteral("Sprungantwort wird aufgenommen: %1 s").arg(FormatCount(seconds));
 }
 
 void PaintStepTest(QPainter &p, const LiveCharts &charts, std::int32_t newestTick,

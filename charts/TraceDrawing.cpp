@@ -85,7 +85,7 @@ void DrawCurve(const TCurve &curve, ChartCanvas &canvas, int left, Real px, int 
 int ScaleLabelTop(const ChartCanvas &canvas)
 {
     const ChartBounds r = BoundsOnCanvas(canvas);
-    return (r.bottom - canvas.Px(16)) + canvas.FontHeight();
+    return (r.bottom - canvas.Px(ScaleLabelRise)) + canvas.FontHeight();
 }
 
 void DrawScaleLabel(ChartCanvas &canvas, const std::string &text, int x, bool rightAligned,
@@ -96,7 +96,7 @@ void DrawScaleLabel(ChartCanvas &canvas, const std::string &text, int x, bool ri
     const int w = canvas.TextWidth(label);
     const int l = x - w / 2;
     const int rr = x + w / 2;
-    if (!(rr < r.right - canvas.Px(40) && l > r.left + canvas.Px(40)))
+    if (!(rr < r.right - canvas.Px(PlotSideMargin) && l > r.left + canvas.Px(PlotSideMargin)))
         return;
     if (erase)
         canvas.EraseText(rightAligned ? rr : l, ScaleLabelTop(canvas), label);

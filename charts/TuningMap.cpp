@@ -1,6 +1,7 @@
 #include "charts/TuningMap.h"
 
 #include "charts/ChartCanvas.h"
+#include "charts/NumberText.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -21,6 +22,7 @@ constexpr int RightMargin = 150;
 constexpr int TopMargin = 36;
 constexpr int BottomMargin = 58;
 constexpr int BarWidth = 18;
+constexpr int KrLabelWidth = 80;
 
 const QColor Unsettled(150, 150, 150);
 const QColor Hatch(90, 90, 90);
@@ -34,14 +36,40 @@ QFont MapFont(int pixels, bool bold = false)
     return font;
 }
 
-QString Number(Real v, int decimals)
+// Values on the axes and the colour bar are read like every other number.
+QString Number(const QLocale &locale, Real v, int decimals)
 {
-    return QLocale(QLocale::German, QLocale::Germany)
-        .toString(static_cast<double>(v), 'f', decimals);
+    return FormatFixed(v, decimals, locale);
 }
 
-// Few enough decimals to tell the grid's values apart.
-int Decimals(const SweepAxis &axis) { return axis.tenths && axis.stepSteps % 10 != 0 ? 1 : 0; }
+// The values an axis is labelled at: whole multiples of a round step (1, 2
+// or 5 times a power of ten) that leave at least `minGap` points between
+// labels, and the axis's first value, so that its start is read too, unless
+// it would crowd the first round label. In the axis's grid units (tenths or
+// whole numbers), so that no sum of decimals drifts off the round value.
+std::vector<std::int64_t> AxisTicks(const SweepAxis &axis, int length, double minGap)
+{
+    const std::int64_t lo = axis.loSteps;
+    const std::int64_t hi = lo + static_cast<std::int64_t>(axis.count - 1) * axis.stepSteps;
+    if (axis.count < 2)
+        return {lo};
+    const double perUnit = double(length) / axis.count / static_cast<double>(axis.stepSteps);
+    const auto apart = [perUnit](std::int64_t units) {
+        return static_cast<double>(units) * perUnit;
+    };
+    std::int64_t step = 1;
+    for (std::int64_t decade = 1; apart(step) < minGap && decade <= hi; decade *= 10)
+        for (const std::int64_t m : {1, 2, 5})
+            if (apart(step) < minGap)
+                step = m * decade;
+    std::vector<std::int64_t> ticks;
+    const std::int64_t firstRound = (lo + step - 1) / step * step;
+    if (firstRound != lo && (firstRound > hi || apart(firstRound - lo) >= minGap))
+        ticks.push_back(lo);
+    for (std::int64_t v = firstRound; v <= hi; v += step)
+        ticks.push_back(v);
+    return ticks;
+}
 
 // Low (good) dark blue through cyan and yellow to red (high).
 QColor ScaleColor(double t)
@@ -81,6 +109,24 @@ double AxisPixel(const SweepAxis &axis, Real v, int from, int to, bool upwards)
 }
 
 } // namespace
+
+std::vector<TuningMapTick> TuningMapTicks(const SweepPlan &plan, const TuningMapView &view,
+                                          const QRect &plot, bool krAxis)
+{
+    const SweepAxis &axis = krAxis ? plan.kr : plan.tn;
+    // Kr labels sit in boxes of their own width side by side; Tn labels are
+    // one line high and read best a few lines apart.
+    const double minGap = krAxis ? KrLabelWidth : 3.0 * QFontMetrics(MapFont(12)).height();
+    std::vector<TuningMapTick> ticks;
+    for (const std::int64_t units :
+         AxisTicks(axis, krAxis ? plot.width() : plot.height(), minGap)) {
+        const Real v = axis.tenths ? static_cast<Real>(units) / 10 : static_cast<Real>(units);
+        const double at = krAxis ? AxisPixel(axis, v, plot.left(), plot.right() + 1, false)
+                                 : AxisPixel(axis, v, plot.top(), plot.bottom() + 1, true);
+        ticks.push_back({static_cast<int>(std::lrint(at)), FormatNumber(v, view.locale)});
+    }
+    return ticks;
+}
 
 QString SweepMetricTitle(SweepMetric metric)
 {
@@ -235,28 +281,22 @@ QImage DrawTuningMap(const SweepPlan &plan, const std::vector<SweepCell> &cells,
         p.setPen(Qt::black);
         p.setFont(title);
         QString heading = QStringLiteral("Kennfeld: ") + SweepMetricTitle(metric)
-                          + QStringLiteral(" bei Tv = ") + Number(plan.TvOf(first), 1)
+                          + QStringLiteral(" bei Tv = ") + Number(view.locale, plan.TvOf(first), 1)
                           + QStringLiteral(" s");
         p.drawText(QRect(panel.panel.left(), panel.panel.top() + 6, view.width, 22),
                    Qt::AlignHCenter | Qt::AlignTop, heading);
 
-        // Axes: tick labels at cell centres, about ten of them.
+        // Axes: tick labels at round values, as far apart as they need.
         p.setFont(label);
-        const int krEvery = std::max(1, (plan.kr.count + 9) / 10);
-        for (std::int32_t kr = 0; kr < plan.kr.count; kr += krEvery) {
-            const QRect r = TuningMapCell(plan, plot, kr, 0);
-            const QString text = Number(plan.kr.At(kr), Decimals(plan.kr));
-            p.drawLine(r.center().x(), plot.bottom() + 1, r.center().x(), plot.bottom() + 5);
-            p.drawText(QRect(r.center().x() - 40, plot.bottom() + 6, 80, fm.height()),
-                       Qt::AlignHCenter, text);
+        for (const TuningMapTick &t : TuningMapTicks(plan, view, plot, true)) {
+            p.drawLine(t.at, plot.bottom() + 1, t.at, plot.bottom() + 5);
+            p.drawText(QRect(t.at - KrLabelWidth / 2, plot.bottom() + 6, KrLabelWidth, fm.height()),
+                       Qt::AlignHCenter, t.text);
         }
-        const int tnEvery = std::max(1, (plan.tn.count + 9) / 10);
-        for (std::int32_t tn = 0; tn < plan.tn.count; tn += tnEvery) {
-            const QRect r = TuningMapCell(plan, plot, 0, tn);
-            const QString text = Number(plan.tn.At(tn), 0);
-            p.drawLine(plot.left() - 6, r.center().y(), plot.left() - 2, r.center().y());
-            p.drawText(QRect(plot.left() - 52, r.center().y() - fm.height() / 2, 44, fm.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, text);
+        for (const TuningMapTick &t : TuningMapTicks(plan, view, plot, false)) {
+            p.drawLine(plot.left() - 6, t.at, plot.left() - 2, t.at);
+            p.drawText(QRect(plot.left() - 52, t.at - fm.height() / 2, 44, fm.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, t.text);
         }
         p.drawText(
             QRect(plot.left(), plot.bottom() + 8 + fm.height(), plot.width(), fm.height() + 4),
@@ -286,7 +326,8 @@ QImage DrawTuningMap(const SweepPlan &plan, const std::vector<SweepCell> &cells,
                 const int y = bar.bottom() - (bar.height() - 1) * i / 4;
                 p.drawLine(bar.right() + 1, y, bar.right() + 5, y);
                 p.drawText(QRect(bar.right() + 8, y - fm.height() / 2, RightMargin, fm.height()),
-                           Qt::AlignLeft | Qt::AlignVCenter, Number(*lo + span * i / 4, decimals));
+                           Qt::AlignLeft | Qt::AlignVCenter,
+                           Number(view.locale, *lo + span * i / 4, decimals));
             }
         }
         const int legendTop = bar.bottom() + 16;
@@ -294,9 +335,10 @@ QImage DrawTuningMap(const SweepPlan &plan, const std::vector<SweepCell> &cells,
         HatchRect(p, hatchBox);
         p.setPen(Qt::black);
         p.drawRect(hatchBox.adjusted(-1, -1, 0, 0));
-        p.drawText(QRect(hatchBox.right() + 6, legendTop - 2, RightMargin, 2 * fm.height()),
-                   Qt::AlignLeft, QStringLiteral("nicht\neingeschwungen"));
-        const int ringTop = legendTop + 2 * fm.height() + 10;
+        p.drawText(QRect(hatchBox.right() + 6, legendTop - 2, RightMargin, 4 * fm.height()),
+                   Qt::AlignLeft,
+                   QStringLiteral("nicht\neingeschwungen\n(oder erst im\nletzten Zehntel)"));
+        const int ringTop = legendTop + 4 * fm.height() + 10;
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(Qt::black, 3));
         p.drawEllipse(QPoint(hatchBox.center().x(), ringTop + 7), 6, 6);

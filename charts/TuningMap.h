@@ -3,6 +3,7 @@
 #include "analysis/ParameterSweep.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -27,6 +28,8 @@ struct TuningMapView {
     double pixelRatio{1};
     std::optional<Real> currentKr;
     std::optional<Real> currentTn;
+    // The numbers' separators: the user's, as everywhere else.
+    QLocale locale;
 };
 
 // Where one panel's parts lie in the picture.
@@ -48,6 +51,19 @@ QRect TuningMapCell(const SweepPlan &plan, const QRect &plot, std::int32_t krInd
 // The point of the cell under a position in points, or empty off the cells.
 std::optional<std::int64_t> TuningMapPointAt(const SweepPlan &plan, const TuningMapView &view,
                                              QPoint at);
+
+// One labelled tick of an axis: its position in points (x on the Kr axis,
+// y on the Tn axis) and its text.
+struct TuningMapTick {
+    int at;
+    QString text;
+};
+
+// The labelled ticks of a panel's Kr axis (or Tn axis) below (or left of)
+// `plot`: round values as far apart as their labels need, and the axis's
+// first value. Needs a running QGuiApplication for the font's metrics.
+std::vector<TuningMapTick> TuningMapTicks(const SweepPlan &plan, const TuningMapView &view,
+                                          const QRect &plot, bool krAxis);
 
 // The map's German title and the metric's name with its unit.
 QString SweepMetricTitle(SweepMetric metric);

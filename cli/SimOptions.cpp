@@ -57,6 +57,11 @@ template <typename IsGiven> void ApplyExperiment(Experiment &x, const IsGiven &i
             field = *fromFile;
     };
     take("--plant", o.plant, s.plant);
+    for (const CustomValueInfo &info : CustomValues) {
+        const auto i = static_cast<std::size_t>(info.which);
+        if (!o.custom[i])
+            o.custom[i] = s.custom[i];
+    }
     take("--mode", o.hand, s.hand);
     take("--w", o.w, s.w);
     take("--z", o.z, s.z);
@@ -158,8 +163,27 @@ std::string SetPlant(Reading &r, const std::string &name, const std::string &val
 {
     const int p = value.size() == 1 ? PlantIndexOfLetter(value[0]) : -1;
     if (p < 0)
-        return name + ": " + Quote(value) + " is not a plant A..G";
+        return name + ": " + Quote(value) + " is not a plant A..G or X";
     r.o.plant = p;
+    return {};
+}
+
+// A value of the custom plant: a number in its range on its grid.
+template <CustomValue Which>
+std::string SetCustom(Reading &r, const std::string &name, const std::string &value)
+{
+    const SpinRange &range = InfoOf(Which).range;
+    Real v = 0;
+    if (!ReadReal(value, v).ok())
+        return name + ": " + Quote(value) + " is not a number";
+    if (!CustomValueFits(Which, v)) {
+        if (v < range.lo || v > range.hi)
+            return name + ": " + Quote(value) + " is outside " + FormatBound(range.lo) + ".."
+                   + FormatBound(range.hi);
+        return name + ": " + Quote(value)
+               + (range.tenths ? " is not a multiple of 0.1" : " is not a whole number");
+    }
+    r.o.custom[static_cast<std::size_t>(Which)] = v;
     return {};
 }
 
@@ -347,12 +371,34 @@ struct Option {
 };
 
 constexpr Option Options[] = {
-    {"--plant", Takes::Value, "A|B|C|D|E|F|G", SetPlant,
+    {"--plant", Takes::Value, "A|B|C|D|E|F|G|X", SetPlant,
      "plant (default A)\n"
      "  A PT3, B PT3 with dead time, C nonlinear PT3\n"
      "  temperature process, D PT2, E PT2 with integrator,\n"
      "  F PT2 with dead time and compensation,\n"
-     "  G PT2 with dead time and 80% compensation"},
+     "  G PT2 with dead time and 80% compensation,\n"
+     "  X the custom plant of the options below"},
+    {"--ks", Takes::Value, "V", SetCustom<CustomValue::Ks>,
+     "the custom plant (only with --plant X): gain Ks\n"
+     "0.1..10 in tenths (default 1); --t1 .. --t4 V: lags\n"
+     "in s, 0..200 (default 7, 9, 12, 0; 0 = none);\n"
+     "--ti V: integration time in s, 0..1000 (default 0 =\n"
+     "no integrator); --tt V: dead time in s, 0..100\n"
+     "(default 0); --model-ks, --model-t1 .. --model-t4,\n"
+     "--model-tt: the model of the dead-time compensation\n"
+     "(--option on; default: the plant's values)"},
+    {"--t1", Takes::Value, "V", SetCustom<CustomValue::T1>, nullptr},
+    {"--t2", Takes::Value, "V", SetCustom<CustomValue::T2>, nullptr},
+    {"--t3", Takes::Value, "V", SetCustom<CustomValue::T3>, nullptr},
+    {"--t4", Takes::Value, "V", SetCustom<CustomValue::T4>, nullptr},
+    {"--ti", Takes::Value, "V", SetCustom<CustomValue::Ti>, nullptr},
+    {"--tt", Takes::Value, "V", SetCustom<CustomValue::Tt>, nullptr},
+    {"--model-ks", Takes::Value, "V", SetCustom<CustomValue::ModelKs>, nullptr},
+    {"--model-t1", Takes::Value, "V", SetCustom<CustomValue::ModelT1>, nullptr},
+    {"--model-t2", Takes::Value, "V", SetCustom<CustomValue::ModelT2>, nullptr},
+    {"--model-t3", Takes::Value, "V", SetCustom<CustomValue::ModelT3>, nullptr},
+    {"--model-t4", Takes::Value, "V", SetCustom<CustomValue::ModelT4>, nullptr},
+    {"--model-tt", Takes::Value, "V", SetCustom<CustomValue::ModelTt>, nullptr},
     {"--ticks", Takes::Value, "N", SetTicks, "simulated seconds to run (default 600)"},
     {"--w", Takes::Value, "V", SetStartValue<SpinValue::w, &SimOptions::w>,
      "set point, 0..800 (default 500)"},
@@ -412,8 +458,11 @@ constexpr Option Options[] = {
      "CSV: start,end,kind,delta,band,rise,settling,overshoot,\n"
      "emax,steady_error,iae (one row per segment; a segment\n"
      "starts at a step of w or Z and ends at the next change\n"
-     "acting on the loop; empty fields where a figure does\n"
-     "not exist)"},
+     "acting on the loop; a change of w less than 10 ticks\n"
+     "after the previous one, with no other change between,\n"
+     "continues that step: same start, delta and band from\n"
+     "the whole change; the same for Z; empty fields where a\n"
+     "figure does not exist)"},
     {"--band", Takes::Value, "P", SetBand,
      "tolerance band for --metrics in per cent of the step\n"
      "(default 2)"},
@@ -432,8 +481,10 @@ constexpr Option Options[] = {
      "(|x(k) - x(k-30)| <= 0.5 % of |x(k) - x0|) or 1200 s\n"
      "have passed; write to --output or standard output a\n"
      "CSV block quantity,value (t0, y0, y1, x0, x_end,\n"
-     "seconds, settled, inflection, slope, ta, tb, tu, tg,\n"
-     "ks, and a German note when something is missing), an\n"
+     "seconds, settled, at_rest, inflection, slope, ta, tb,\n"
+     "tu, tg, ks, and a German note when something is\n"
+     "missing or unreliable; at_rest is 0 when x moved by\n"
+     "more than 4 in the 30 ticks before the step), an\n"
      "empty line and the rule table rule,controller,kr,tn,\n"
      "tv,kr_set,tn_set,tv_set (Ziegler-Nichols and\n"
      "Chien-Hrones-Reswick; no rows when x did not settle)"},
@@ -447,8 +498,9 @@ constexpr Option Options[] = {
      "emax,steady_error,iae (Kr fastest, then Tn, then Tv)"},
     {"--sweep-png", Takes::Value, "FILE", SetFileName<&SimOptions::sweepPng>,
      "heat map of --sweep-metric over Kr and Tn, one map per\n"
-     "Tv value; hatched cells never settled, a ring marks\n"
-     "the best settled cell"},
+     "Tv value; hatched cells never settled or settled only\n"
+     "in the last tenth of the run, a ring marks the best\n"
+     "settled cell"},
     {"--sweep-metric", Takes::Value, "iae|overshoot|settling", SetSweepMetric,
      "the map's metric (default iae)"},
     {"--threads", Takes::Value, "N", SetThreads,
@@ -628,6 +680,11 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
         return fail("--bw: only with --png or --pdf");
     if (!o.reference.empty() && !WantsPictures(o))
         return fail("--reference: only with --charts, --png or --pdf");
+
+    if (o.plant != CustomPlantIndex)
+        for (const CustomValueInfo &info : CustomValues)
+            if (o.custom[static_cast<std::size_t>(info.which)])
+                return fail(std::string(info.option) + ": only with --plant X");
 
     if (std::string err = CheckTuningOptions(o); !err.empty())
         return fail(err);

@@ -3,6 +3,7 @@
 #include "analysis/CsvWriter.h"
 #include "analysis/ParameterSweep.h"
 #include "analysis/StepMetrics.h"
+#include "engine/CustomPlant.h"
 #include "engine/LoopState.h"
 #include "experiment/EventSchedule.h"
 
@@ -30,6 +31,7 @@ struct SimOptions {
     bool arwu = false;
     bool option = false;
     bool hand = false;
+    CustomValuesGiven custom{}; // --ks ... --model-tt, with --plant X only
     EventSchedule events;                    // stable-sorted by tick
     std::string output;                      // empty: standard output
     CsvForm format = CsvForm::International; // --format en|de

@@ -19,6 +19,7 @@ LoopState StartState(const SimOptions &o, SwitchPositions &switches)
     LoopState s;
     ResetLoopState(s, switches.arwu, switches.option, switches.hand);
     s.PlantIndex = static_cast<std::uint8_t>(o.plant);
+    s.Custom = ResolveCustomPlant(o.custom);
     s.w = o.w;
     s.Z = o.z;
     s.Kr = o.kr;

@@ -32,6 +32,12 @@ bool RunStepTest(const SimOptions &o, StepIdentification &result, std::string &e
 {
     SwitchPositions switches;
     LoopSession session;
+    struct Before final : LoopListener {
+        RestWatch rest;
+        void Restarted(const LoopState &s) override { rest.Restart(s.x); }
+        void Ticked(const LoopState &t) override { rest.Add(t.x); }
+    } before;
+    session.AddListener(before);
     session.Start(StartState(o, switches), switches);
     auto next = o.events.cbegin();
     auto applyDue = [&](std::int32_t tick) {
@@ -55,8 +61,10 @@ bool RunStepTest(const SimOptions &o, StepIdentification &result, std::string &e
         error = "--identify: y1 equals y0 (the output before the step), so there is no step";
         return false;
     }
+    session.RemoveListener(before);
     StepTestRecorder recorder(s.TickCount, s.x, y0, y1,
-                              Plants[static_cast<std::size_t>(s.PlantIndex)].selfRegulating);
+                              SelfRegulating(s),
+                              before.rest.AtRest());
     session.SetValue(SpinValue::y, y1);
     struct Watch final : LoopListener {
         StepTestRecorder &recorder;

@@ -14,6 +14,7 @@ void ResetLoopState(LoopState &s, bool arwuOn, bool optionOn, bool handSelected)
     fresh.Kr = s.Kr;
     fresh.Tn = s.Tn;
     fresh.Tv = s.Tv;
+    fresh.Custom = s.Custom;
     fresh.ARWUOn = arwuOn;
     fresh.TotKOn = optionOn;
     fresh.StrKOn = optionOn;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LoopState.h"
+
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -53,22 +55,38 @@ inline constexpr std::array<PlantInfo, PlantCount> Plants{{
      1107, "&G: PT2 mit 80% Totzeitkompensation"},
 }};
 
-// Index 0..6 of a plant letter A..G (either case), or -1.
+// The custom plant ("Eigene Strecke") follows the seven classic plants: it has
+// no tool-bar button, its title panel describes its structure, its option
+// is the dead-time compensation (usable only with a dead time), and it
+// settles unless it integrates.
+inline constexpr int CustomPlantIndex = PlantCount;
+inline constexpr PlantInfo CustomPlantInfo{'X', "Eigene Strecke", OptionKind::DeadTimeCompensation,
+                                           1108, "&Eigene Strecke…"};
+
+// The plant of index 0..7, or null for any other index.
+constexpr const PlantInfo *PlantInfoOf(int plantIndex)
+{
+    if (plantIndex >= 0 && plantIndex < PlantCount)
+        return &Plants[static_cast<std::size_t>(plantIndex)];
+    return plantIndex == CustomPlantIndex ? &CustomPlantInfo : nullptr;
+}
+
+// Index 0..6 of a plant letter A..G, or 7 for X (either case), or -1.
 constexpr int PlantIndexOfLetter(char letter)
 {
-    for (int i = 0; i < PlantCount; ++i)
-        if (Plants[static_cast<std::size_t>(i)].letter == letter
-            || Plants[static_cast<std::size_t>(i)].letter == letter - ('a' - 'A'))
+    for (int i = 0; i <= CustomPlantIndex; ++i) {
+        const char own = PlantInfoOf(i)->letter;
+        if (own == letter || own == letter - ('a' - 'A'))
             return i;
+    }
     return -1;
 }
 
-// The option kind of plant 0..6; None for any other index.
+// The option kind of plant 0..7; None for any other index.
 constexpr OptionKind OptionKindOf(int plantIndex)
 {
-    return plantIndex >= 0 && plantIndex < PlantCount
-               ? Plants[static_cast<std::size_t>(plantIndex)].option
-               : OptionKind::None;
+    const PlantInfo *info = PlantInfoOf(plantIndex);
+    return info ? info->option : OptionKind::None;
 }
 
 // Whether the option switch (and the option line of an export) is in use:
@@ -82,6 +100,24 @@ constexpr bool OptionEnabledFor(int plantIndex, bool handMode)
     case OptionKind::None: break;
     }
     return false;
+}
+
+// The same for the loop as it stands: the custom plant's compensation needs
+// a dead time to compensate.
+constexpr bool OptionEnabledFor(const LoopState &s)
+{
+    return OptionEnabledFor(s.PlantIndex, s.HandMode)
+           && (s.PlantIndex != CustomPlantIndex || s.Custom.Tt > 0);
+}
+
+// Whether x comes to rest after a step of y: not for plant E, nor for a
+// custom plant with an integrator.
+constexpr bool SelfRegulating(const LoopState &s)
+{
+    if (s.PlantIndex == CustomPlantIndex)
+        return !(s.Custom.Ti > 0);
+    const PlantInfo *info = PlantInfoOf(s.PlantIndex);
+    return info ? info->selfRegulating : true;
 }
 
 } // namespace kavlon

@@ -36,14 +36,6 @@ void Measure(LoopState &s)
     s.x = Clamp(8 * s.PlantOutput, 0, 800);
 }
 
-Real DelayLineStep(RealLine &line, int n, Real value)
-{
-    line[1] = value;
-    for (int i = n; i >= 2; --i)
-        line[i] = line[i - 1];
-    return line[n];
-}
-
 void CompensationModelStep(LoopState &s, Real T1, Real T2, Real N)
 {
     const int n = static_cast<int>(std::lrint(N));
@@ -123,6 +115,49 @@ void PlantFGStep(LoopState &s)
     Measure(s);
 }
 
+namespace {
+
+// Ks, then the present lags in order, then the limit: the custom plant's
+// chain and its model's, each on its own states.
+Real CustomChain(Real v, Real ks, const std::array<Real, 4> &T, std::array<Real, 4> &states)
+{
+    v = ks * v;
+    for (std::size_t i = 0; i < T.size(); ++i)
+        if (T[i] > 0)
+            v = LagStep(v, T[i], states[i]);
+    return Clamp(v, 0, 100);
+}
+
+int DelayEntries(Real deadTime) { return static_cast<int>(std::lrint(deadTime)) + 2; }
+
+} // namespace
+
+void CustomPlantStep(LoopState &s)
+{
+    const CustomPlantParameters &p = s.Custom;
+    CustomPlantState &c = s.CustomState;
+    Real v = p.Ti > 0 ? s.PlantSignal + s.Z / 8 : Clamp(s.PlantSignal + s.Z / 8, 0, 100);
+
+    // The model runs all the time, so that it is warm when TotK goes on; its
+    // signal reaches the loop only while TotK is on and there is a dead time
+    // to compensate (without them the plant is one of the classic blocks,
+    // CompSignal 0 included).
+    const Real m = CustomChain(v, p.ModelKs, p.ModelT, c.ModelLag);
+    const Real delayed = p.ModelTt > 0 ? DelayLineStep(c.ModelLine, DelayEntries(p.ModelTt), m) : m;
+    s.CompSignal = s.TotKOn && p.Tt > 0 ? m - delayed : 0;
+
+    if (p.Ti > 0) {
+        c.Integrator = Clamp(c.Integrator + (1 / p.Ti) * (c.PrevIntegratorInput + v) / 2, 0, 100);
+        c.PrevIntegratorInput = v;
+        v = c.Integrator;
+    }
+    v = CustomChain(v, p.Ks, p.T, c.Lag);
+    if (p.Tt > 0)
+        v = DelayLineStep(c.Line, DelayEntries(p.Tt), v);
+    s.PlantSignal = v;
+    Measure(s);
+}
+
 void PlantStep(LoopState &s)
 {
     switch (s.PlantIndex) {
@@ -133,6 +168,7 @@ void PlantStep(LoopState &s)
     case 4: PlantEStep(s); break;
     case 5:
     case 6: PlantFGStep(s); break;
+    case 7: CustomPlantStep(s); break;
     default: break; // no plant selected: nothing runs
     }
 }

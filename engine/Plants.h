@@ -21,7 +21,13 @@ void Measure(LoopState &s);
 
 // Pushes value into entry 1, shifts entries N..2 one place towards the outlet
 // and returns entry N: the value written N - 2 ticks before (0 until then).
-Real DelayLineStep(RealLine &line, int n, Real value);
+template <std::size_t Size> Real DelayLineStep(RealLineOf<Size> &line, int n, Real value)
+{
+    line[1] = value;
+    for (int i = n; i >= 2; --i)
+        line[i] = line[i - 1];
+    return line[n];
+}
 
 // The compensation model of plants F and G (Smith predictor): lags T1, T2 on
 // PlantSignal (advancing the plant's own LagState1/2), limited to 0..100, then
@@ -34,6 +40,17 @@ void PlantCStep(LoopState &s);  // set-point dependent gain or static curve, the
 void PlantDStep(LoopState &s);  // PT2
 void PlantEStep(LoopState &s);  // trapezoidal integrator (0.1/tick), then PT2
 void PlantFGStep(LoopState &s); // PT2, 20-entry line, compensation model F or G
+
+// The custom plant, from the same blocks:
+//   v = Clamp(u + Z/8, 0, 100)            (with Ti > 0 not limited, as plant E)
+//   Ti > 0: I = Clamp(I + (1/Ti) (v_prev + v)/2, 0, 100), v_prev = v, v = I
+//   v = Ks v, then LagStep for each T_i > 0 in order, v = Clamp(v, 0, 100)
+//   Tt > 0: v = DelayLineStep(line, Tt + 2, v);  x = Clamp(8 v, 0, 800)
+// Its compensation model takes v of the first line through ModelKs, the
+// model's lags, a limit to 0..100 and a line of ModelTt + 2 entries, all its
+// own: CompSignal = m - m_delayed while TotKOn and Tt > 0, else 0 (the model
+// keeps running, warm for when TotK goes on).
+void CustomPlantStep(LoopState &s);
 
 // One plant step chosen by PlantIndex.
 void PlantStep(LoopState &s);

@@ -70,6 +70,10 @@ std::string_view NameOf(Key key)
     return {};
 }
 
+// The custom plant's word in Regelstrecke= and the name of its section.
+constexpr std::string_view CustomPlantWord = "Eigene";
+constexpr std::string_view CustomSection = "Eigene Strecke";
+
 bool NameIs(std::string_view written, std::string_view name)
 {
     return SameWordAnyCase(written, name);
@@ -214,9 +218,12 @@ Check ReadSetting(Key key, std::string_view value, ExperimentSettings &s)
     bool on = false;
     switch (key) {
     case Key::Regelstrecke: {
-        const int p = value.size() == 1 ? PlantIndexOfLetter(value[0]) : -1;
-        if (p < 0)
-            return Refusal{"Regelstrecke " + Quoted(value) + " gibt es nicht (A bis G)."};
+        const int p = NameIs(value, CustomPlantWord)
+                          ? CustomPlantIndex
+                          : (value.size() == 1 ? PlantIndexOfLetter(value[0]) : -1);
+        if (p < 0 || (p == CustomPlantIndex && value.size() == 1))
+            return Refusal{"Regelstrecke " + Quoted(value) + " gibt es nicht (A bis G oder "
+                           + std::string(CustomPlantWord) + ")."};
         s.plant = p;
         return std::nullopt;
     }
@@ -268,6 +275,35 @@ Check ReadSetting(Key key, std::string_view value, ExperimentSettings &s)
     default: break;
     }
     return Refusal{"unbekannter Schlüssel " + Quoted(NameOf(key)) + "."};
+}
+
+// One value of [Eigene Strecke], refused in German.
+Check ReadCustomValue(std::string_view name, std::string_view value, CustomValuesGiven &given)
+{
+    const auto *info = std::find_if(CustomValues.begin(), CustomValues.end(),
+                                    [&](const CustomValueInfo &i) { return NameIs(name, i.key); });
+    if (info == CustomValues.end()) {
+        std::string keys;
+        for (const CustomValueInfo &i : CustomValues)
+            keys += (keys.empty() ? "" : ", ") + std::string(i.key);
+        return Refusal{"unbekannter Schlüssel " + Quoted(name) + " in [" + std::string(CustomSection)
+                       + "] (erlaubt sind " + keys + ")."};
+    }
+    const std::string key(info->key);
+    Real v = 0;
+    if (!ReadReal(value, v).ok())
+        return Refusal{key + " " + Quoted(value)
+                       + " ist keine Zahl (mit Dezimalpunkt geschrieben, z. B. 1.5)."};
+    if (!CustomValueFits(info->which, v)) {
+        if (v < info->range.lo || v > info->range.hi)
+            return Refusal{key + " " + Quoted(value) + " liegt außerhalb von "
+                           + BoundText(info->range.lo) + " bis " + BoundText(info->range.hi) + "."};
+        return Refusal{key + " " + Quoted(value)
+                       + (info->range.tenths ? " ist kein Vielfaches von 0.1."
+                                             : " ist keine ganze Zahl.")};
+    }
+    given[static_cast<std::size_t>(info->which)] = v;
+    return std::nullopt;
 }
 
 constexpr std::string_view EventNames =
@@ -379,10 +415,11 @@ ExperimentReadResult ReadExperiment(std::string_view text)
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
 
-    enum class Section { None, Versuch, Ablauf };
+    enum class Section { None, Versuch, Ablauf, Custom };
     Section section = Section::None;
     int versuchLine = 0;
     int ablaufLine = 0;
+    int customLine = 0;
     Seen keys;
     Seen seconds;
     std::vector<std::string> task;
@@ -432,9 +469,13 @@ ExperimentReadResult ReadExperiment(std::string_view text)
             } else if (NameIs(name, "Ablauf")) {
                 section = Section::Ablauf;
                 first = &ablaufLine;
+            } else if (NameIs(name, CustomSection)) {
+                section = Section::Custom;
+                first = &customLine;
             } else
                 return refuse(number, "unbekannter Abschnitt " + Quoted(head)
-                                          + " (erlaubt sind [Versuch] und [Ablauf]).");
+                                          + " (erlaubt sind [Versuch], [Ablauf] und ["
+                                          + std::string(CustomSection) + "]).");
             if (*first)
                 return refuse(number, "Den Abschnitt " + Quoted(head) + " gibt es schon in Zeile "
                                           + std::to_string(*first) + ".");
@@ -451,6 +492,19 @@ ExperimentReadResult ReadExperiment(std::string_view text)
             return refuse(number, Quoted(name)
                                       + " steht vor dem ersten Abschnitt; zuerst [Versuch] oder "
                                         "[Ablauf] schreiben.");
+
+        if (section == Section::Custom) {
+            const std::string canonical = "[" + std::string(CustomSection) + "] " + std::string(name);
+            if (const int before = keys.LineOf(canonical))
+                return refuse(number, std::string(name) + " steht schon in Zeile "
+                                          + std::to_string(before) + ".");
+            keys.lines.emplace_back(canonical, number);
+            if (const auto semi = value.find(';'); semi != std::string_view::npos)
+                value = Trim(value.substr(0, semi));
+            if (Check c = ReadCustomValue(name, value, x.settings.custom))
+                return refuse(number, c->text);
+            continue;
+        }
 
         if (section == Section::Versuch) {
             const std::optional<Key> key = KeyOf(name);
@@ -510,6 +564,11 @@ ExperimentReadResult ReadExperiment(std::string_view text)
 
     x.task = NormalisedTask(task);
     SortSchedule(x.events);
+
+    if (customLine && x.settings.plant != CustomPlantIndex)
+        return refuse(customLine, "[" + std::string(CustomSection)
+                                      + "] gilt nur mit Regelstrecke=" + std::string(CustomPlantWord)
+                                      + ".");
 
     // A start value of y counts only in manual mode (the controller sets y
     // otherwise); a change of y at a second where the controller runs would
@@ -610,7 +669,9 @@ std::string WriteExperiment(const Experiment &x)
             break;
         task.remove_prefix(nl + 1);
     }
-    if (s.plant)
+    if (s.plant && *s.plant == CustomPlantIndex)
+        out << "Regelstrecke=" << CustomPlantWord << '\n';
+    else if (s.plant)
         out << "Regelstrecke=" << Plants[static_cast<std::size_t>(*s.plant)].letter << '\n';
     if (s.hand)
         out << "Betrieb=" << (*s.hand ? "Hand" : "Regler") << '\n';
@@ -632,6 +693,12 @@ std::string WriteExperiment(const Experiment &x)
         out << "Zeitachse=" << *s.timeAxis << '\n';
     if (s.speed)
         out << "Rechengeschwindigkeit=" << *s.speed << '\n';
+    if (std::any_of(s.custom.begin(), s.custom.end(), [](const auto &v) { return v.has_value(); })) {
+        out << "\n[" << CustomSection << "]\n";
+        for (const CustomValueInfo &info : CustomValues)
+            if (const auto &v = s.custom[static_cast<std::size_t>(info.which)])
+                out << info.key << '=' << RealText(*v) << '\n';
+    }
     out << "\n[Ablauf]\n";
     // The changes of one second on one line, as the file has to hold them.
     for (std::size_t i = 0; i < x.events.size();) {

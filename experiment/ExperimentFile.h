@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CustomPlant.h"
 #include "engine/LoopState.h"
 #include "experiment/EventSchedule.h"
 
@@ -13,7 +14,7 @@ namespace kavlon {
 // The start values an experiment file sets; a key the file leaves out stays
 // empty here and means the program's default.
 struct ExperimentSettings {
-    std::optional<int> plant; // 0..6 = A..G (Regelstrecke)
+    std::optional<int> plant; // 0..6 = A..G, 7 = Eigene (Regelstrecke)
     std::optional<bool> hand; // Betrieb: Hand (true) or Regler
     std::optional<Real> w;    // Sollwert
     std::optional<Real> z;    // Stoergroesse
@@ -25,6 +26,7 @@ struct ExperimentSettings {
     std::optional<bool> option;
     std::optional<int> timeAxis; // Zeitachse: 180, 300 or 600
     std::optional<int> speed;    // Rechengeschwindigkeit: 1..100
+    CustomValuesGiven custom{};  // [Eigene Strecke], only with Regelstrecke=Eigene
 
     bool operator==(const ExperimentSettings &) const = default;
 };

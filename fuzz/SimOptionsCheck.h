@@ -30,8 +30,10 @@ inline void CheckParseResult(const sim::ParseResult &result, bool quotedNewline 
     const sim::SimOptions &o = result.options;
     if (o.help || o.version)
         return;
-    if (o.plant < 0 || o.plant >= PlantCount)
+    if (!PlantInfoOf(o.plant))
         Broken("the plant is outside the table");
+    if (!CustomParametersSound(ResolveCustomPlant(o.custom)))
+        Broken("a custom plant value outside its range");
     if (o.ticks < 0)
         Broken("a negative number of ticks");
     if (!InRange(SpinValue::w, o.w) || !InRange(SpinValue::Z, o.z) || !InRange(SpinValue::Kr, o.kr)

@@ -28,7 +28,7 @@ bool SameEvents(const EventSchedule &a, const EventSchedule &b)
 void CheckExperiment(const Experiment &x)
 {
     const ExperimentSettings &s = x.settings;
-    if (s.plant && (*s.plant < 0 || *s.plant >= PlantCount))
+    if (s.plant && !PlantInfoOf(*s.plant))
         fuzz::Broken("a plant outside the table");
     const std::pair<const std::optional<Real> *, SpinValue> values[] = {
         {&s.w, SpinValue::w},   {&s.z, SpinValue::Z},   {&s.kr, SpinValue::Kr},

@@ -1,6 +1,7 @@
 #include "output/DrawExport.h"
 
 #include "charts/Evaluation.h"
+#include "engine/CustomPlant.h"
 #include "charts/TraceDrawing.h"
 #include "engine/PlantTable.h"
 
@@ -63,12 +64,9 @@ void StretchDrawChart(ExportCanvas &canvas, const QRect &target, const ChartCanv
 
 QString ExportHeaderText() { return QStringLiteral("- Kavlon 2 -"); }
 
-QString PlantTitleText(int plantIndex)
+QString PlantTitleText(int plantIndex, const CustomPlantParameters &custom)
 {
-    if (plantIndex < 0 || plantIndex >= PlantCount)
-        return QString();
-    const std::string_view title = Plants[static_cast<std::size_t>(plantIndex)].title;
-    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+    return QString::fromStdString(PlantTitleOf(plantIndex, custom));
 }
 
 QString ControllerLegendText(bool printInColor)
@@ -190,7 +188,7 @@ void DrawExport(ExportCanvas &canvas, const ExportParams &p, const ExportInputs 
     StretchDrawChart(canvas, QRect(m, 4 * s, W - 2 * m, chartHeight), offscreen, in,
                      ControllerChart);
 
-    CentredTextOut(canvas, PlantTitleText(in.PlantIndex), W, m, b1 + s);
+    CentredTextOut(canvas, PlantTitleText(in.PlantIndex, in.Custom), W, m, b1 + s);
     const int b2 = b1 + 2 * s + chartHeight;
     RenderExportChart(offscreen, geometry, in.Charts, PlantChart, in.PrintInColor);
     StretchDrawChart(canvas, QRect(m, b1 + 2 * s, W - 2 * m, chartHeight), offscreen, in,

@@ -23,7 +23,8 @@ struct ExportParams {
 
 // The fixed texts of the document.
 QString ExportHeaderText();             // "- Kavlon 2 -"
-QString PlantTitleText(int plantIndex); // as the plant title panel shows it; empty outside 0..6
+// As the plant title panel shows it; empty outside 0..7.
+QString PlantTitleText(int plantIndex, const CustomPlantParameters &custom = {});
 QString ControllerLegendText(bool printInColor); // the wording matches the trace styles
 QString PlantLegendText(bool printInColor);
 QString SettingsLineText(const ExportInputs &in);

@@ -12,6 +12,7 @@ ExportInputs ExportInputsFromState(const LoopState &s, const LiveCharts &charts,
     ExportInputs in;
     in.ControllerTitle = s.HandMode ? HandModeTitleText() : ControllerTitleText(s.Kr, s.Tn, s.Tv);
     in.PlantIndex = s.PlantIndex;
+    in.Custom = s.Custom;
     in.Charts = &charts;
     in.HandMode = s.HandMode;
     in.ARWUOn = s.ARWUOn;
@@ -22,7 +23,7 @@ ExportInputs ExportInputsFromState(const LoopState &s, const LiveCharts &charts,
     in.KrText = ParameterReadoutText(s.Kr, decimalPoint);
     const std::string_view label = OptionLabelOf(s);
     in.OptionCaption = QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
-    in.OptionEnabled = OptionEnabledFor(s.PlantIndex, s.HandMode);
+    in.OptionEnabled = OptionEnabledFor(s);
     in.PrintInColor = printInColor;
     return in;
 }

@@ -15,7 +15,8 @@ class Evaluation;
 // ExportInputsFromState. The charts are only read.
 struct ExportInputs {
     QString ControllerTitle; // caption of ReglerLabelPanel ("PI - Regler", "Handregelung")
-    int PlantIndex{0};       // 0..6 = plants A..G; others give no plant title
+    int PlantIndex{0};       // 0..6 = plants A..G, 7 custom; others give no plant title
+    CustomPlantParameters Custom{}; // the custom plant's, for its title
     const LiveCharts *Charts{nullptr}; // lists, image sizes; null: empty chart rectangles
     bool HandMode{false};
     bool ARWUOn{false};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/LoopState.h"
+#include "charts/NumberText.h"
 
 #include <QString>
 
@@ -9,12 +9,6 @@ namespace kavlon {
 // The texts of the controller title panel and of the parameter read-outs as
 // pure functions of the values, so that the window and kavlon-sim's picture
 // output show the same words.
-
-// The general number format: at most 15 significant digits, trailing zeros and
-// a bare decimal separator dropped, no digit grouping, `decimalPoint` as the
-// separator ("4,1" with a comma, "500", "-200"). Minus zero reads "0"; a value
-// that is not finite gives an empty text.
-QString GeneralNumberText(Real value, const QString &decimalPoint = QStringLiteral("."));
 
 // The read-outs of Kr, Tn and Tv: "Aus" when the value is exactly 0 (that part
 // of the controller is off), otherwise the general number format.

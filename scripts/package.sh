@@ -59,6 +59,8 @@ done
 for f in versuche/*.kversuch; do
   expected+=("/usr/share/kavlon2/versuche/$(basename "$f")")
 done
+# The browser page goes along when scripts/web.sh has built it.
+[ -f web/dist/kavlon.html ] && expected+=(/usr/share/kavlon2/web/kavlon.html)
 for f in "${expected[@]}"; do
   grep -qxF "$f" <<<"$listed" || fail "missing $f"
 done
@@ -78,6 +80,10 @@ grep -aq '/usr/share/kavlon2' "$tree/usr/bin/kavlon" || fail "kavlon does not lo
 [ "$("$tree/usr/bin/kavlon-sim" --version)" = "kavlon-sim $version" ] \
   || fail "kavlon-sim --version says: $("$tree/usr/bin/kavlon-sim" --version)"
 cmp -s help/Kavlon.hlp "$tree/usr/share/kavlon2/Kavlon.hlp" || fail "the help file differs from help/"
+if [ -f web/dist/kavlon.html ]; then
+  cmp -s web/dist/kavlon.html "$tree/usr/share/kavlon2/web/kavlon.html" \
+    || fail "kavlon.html differs from web/dist/"
+fi
 appstreamcli validate --no-net --pedantic "$tree/usr/share/metainfo/org.example.kavlon2.metainfo.xml" \
   >/dev/null || fail "appstreamcli validate"
 grep -q '<summary>' "$tree/usr/share/metainfo/org.example.kavlon2.metainfo.xml" \

@@ -1,6 +1,7 @@
 #include "session/LoopSession.h"
 
 #include "engine/LoopTick.h"
+#include "engine/PlantTable.h"
 
 #include <algorithm>
 
@@ -192,6 +193,8 @@ void StartExperiment(LoopSession &session, const ExperimentSettings &s,
 {
     const LoopState defaults{};
     const int plant = s.plant.value_or(defaults.PlantIndex);
+    if (plant == CustomPlantIndex)
+        session.SetCustomPlant(ResolveCustomPlant(s.custom));
     if (choosePlant)
         choosePlant(plant);
     else

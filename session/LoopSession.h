@@ -95,6 +95,10 @@ public:
 
     // Another plant: the loop restarts from rest with it.
     void ChoosePlant(int index);
+    // The custom plant's values, read from the next tick on; whoever sets
+    // them restarts the loop afterwards (ChoosePlant or Reset), as a new
+    // plant needs.
+    void SetCustomPlant(const CustomPlantParameters &p) { loop_.Custom = p; }
     // Ticks per 10 s of wall time, kept within 1..100; no change of the loop.
     void SetSpeed(int speed);
     // Restarts the loop from rest with the flags of the three switches.

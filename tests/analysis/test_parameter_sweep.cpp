@@ -153,6 +153,7 @@ TEST(ParameterSweep, CsvRowsAndBestCell)
     ParseSweepAxis("10:10:1", SpinValue::Tn, plan.tn);
     plan.fixedTv = 0.5L;
     StepSegment settled;
+    settled.End = 1200;
     settled.Rise = 20;
     settled.Settling = 40;
     settled.Overshoot = 12.5L;
@@ -175,6 +176,16 @@ TEST(ParameterSweep, CsvRowsAndBestCell)
     EXPECT_EQ(BestPoint(plan, {settled, smallerIae}, SweepMetric::Settling, 0), 1);
     smallerIae.Settling = 41;
     EXPECT_EQ(BestPoint(plan, {settled, smallerIae}, SweepMetric::Settling, 0), 0);
+
+    // On the map a run has settled only a tenth of its length before its end:
+    // entering the band in the last seconds of an oscillation is no settling.
+    StepSegment late = settled;
+    for (const auto &[at, counts] : {std::pair{1080, true}, {1081, false}, {1190, false}}) {
+        late.Settling = at;
+        EXPECT_EQ(CellSettled(late), counts) << at;
+    }
+    late.Settling = 1190;
+    EXPECT_EQ(BestPoint(plan, {late, settled}, SweepMetric::IAE, 0), 1);
 }
 
 TEST(ParameterSweep, CancelLeavesTheRestEmpty)

@@ -6,6 +6,7 @@
 #include "analysis/RunRecorder.h"
 #include "analysis/StepMetrics.h"
 #include "engine/LoopTick.h"
+#include "engine/OperatorSettings.h"
 #include "engine/OperatorValues.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,27 @@ struct Switches {
     bool arwu = false, option = false, hand = false;
 };
 
-// The values of one tick that decide steps.
+// What the operator had set during one tick (y only where the operator sets it).
 struct InForce {
-    Real w, Z;
-    bool hand;
+    kavlon::OperatorSettings set;
+
+    static InForce Of(const LoopState &s)
+    {
+        InForce v{kavlon::OperatorSettings::Of(s)};
+        if (!s.HandMode)
+            v.set.y = 0;
+        return v;
+    }
 };
+
+// Whether the settings b differ from a in `value` only.
+bool OnlyChanged(kavlon::OperatorSettings a, kavlon::OperatorSettings b, Real kavlon::OperatorSettings::*value)
+{
+    if (a.*value == b.*value)
+        return false;
+    a.*value = b.*value;
+    return a == b;
+}
 
 // One run from rest: what each tick ran with, its x, and the moments at which
 // an operator change acted on the loop.
@@ -46,30 +63,64 @@ struct RunLog {
 // with a tick after it starts a set-point step if w of tick m+1 differs from
 // that of tick m (or m is the start from rest: from 0), else a disturbance
 // step if Z differs, else none, and none in manual mode. A segment runs to the
-// next change moment or the run's last tick.
-void ExpectedSegments(const RunLog &run, Real percent, std::vector<StepSegment> &out)
+// next change moment or the run's last tick, except that a moment changing
+// only w, fewer than 10 ticks after the last change of a set-point step that a
+// change of w began, continues that step with the whole change since before
+// it (the same for Z and disturbance steps).
+// Returns how many moments continued a step.
+int ExpectedSegments(const RunLog &run, Real percent, std::vector<StepSegment> &out)
 {
+    int continuations = 0;
+    struct Open {
+        StepSegment head;
+        Real from;
+        std::int32_t lastChange;
+        bool continuable;
+    };
+    std::optional<Open> open;
     const auto last = static_cast<std::int32_t>(run.x.size());
+    auto close = [&](std::int32_t end) {
+        if (!open)
+            return;
+        const auto m = static_cast<std::size_t>(open->head.Start);
+        out.push_back(kavlon::EvaluateSegment(
+            open->head,
+            std::span<const Real>(run.x).subspan(m, static_cast<std::size_t>(end) - m)));
+        open.reset();
+    };
     // A change of w, Z or the mode between two ticks is a change moment even
     // when nobody announced it.
     std::set<std::int32_t> changes = run.changes;
     for (std::size_t k = 1; k < run.values.size(); ++k) {
-        const InForce &a = run.values[k - 1], &b = run.values[k];
-        if (a.w != b.w || a.Z != b.Z || a.hand != b.hand)
+        const kavlon::OperatorSettings &a = run.values[k - 1].set, &b = run.values[k].set;
+        if (a.w != b.w || a.Z != b.Z || a.HandMode != b.HandMode)
             changes.insert(static_cast<std::int32_t>(k));
     }
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        const std::int32_t m = *it;
+    for (const std::int32_t m : changes) {
         if (m >= last)
-            continue; // the run ended in this moment
-        const InForce &next = run.values[static_cast<std::size_t>(m)];
-        if (next.hand)
+            break; // the run ended in this moment
+        const kavlon::OperatorSettings &next = run.values[static_cast<std::size_t>(m)].set;
+        if (open && open->continuable && m - open->lastChange < 10 && !next.HandMode) {
+            const kavlon::OperatorSettings &was = run.values[static_cast<std::size_t>(m - 1)].set;
+            const bool setPoint = open->head.Kind == StepKind::SetPoint;
+            if (OnlyChanged(was, next, setPoint ? &kavlon::OperatorSettings::w
+                                                : &kavlon::OperatorSettings::Z)) {
+                open->head.Target = next.w;
+                open->head.Delta = (setPoint ? next.w : next.Z) - open->from;
+                open->head.Band = kavlon::BandHalfWidth(percent, open->head.Delta);
+                open->lastChange = m;
+                ++continuations;
+                continue;
+            }
+        }
+        close(m);
+        if (next.HandMode)
             continue;
         StepSegment head;
         head.Start = m;
         head.Target = next.w;
-        const Real w0 = m == 0 ? 0 : run.values[static_cast<std::size_t>(m - 1)].w;
-        const Real z0 = m == 0 ? next.Z : run.values[static_cast<std::size_t>(m - 1)].Z;
+        const Real w0 = m == 0 ? 0 : run.values[static_cast<std::size_t>(m - 1)].set.w;
+        const Real z0 = m == 0 ? next.Z : run.values[static_cast<std::size_t>(m - 1)].set.Z;
         if (next.w != w0 || m == 0) {
             head.Kind = StepKind::SetPoint;
             head.Delta = next.w - w0;
@@ -80,12 +131,10 @@ void ExpectedSegments(const RunLog &run, Real percent, std::vector<StepSegment> 
             continue;
         }
         head.Band = kavlon::BandHalfWidth(percent, head.Delta);
-        const auto following = std::next(it);
-        const std::int32_t end = following == changes.end() ? last : *following;
-        out.push_back(kavlon::EvaluateSegment(
-            head, std::span<const Real>(run.x).subspan(static_cast<std::size_t>(m),
-                                                       static_cast<std::size_t>(end - m))));
+        open = Open{head, head.Kind == StepKind::SetPoint ? w0 : z0, m, m != 0};
     }
+    close(last);
+    return continuations;
 }
 
 void ExpectSame(const StepSegment &got, const StepSegment &want)
@@ -164,15 +213,19 @@ TEST(RecorderProperties, RandomRunsMatchTheSegmentsAndTheReferenceFigures)
             got.push_back(seg);
     };
     std::int64_t provisionalChecks = 0;
+    int continued = 0;
 
+    int sinceAction = 100;
     for (int t = 0; t < 800000; ++t) {
-        // Mostly the loop runs untouched; sometimes several changes make one moment.
-        if (rng() % 200 == 0) {
+        // Mostly the loop runs untouched; sometimes several changes make one
+        // moment, and often a change follows within a few ticks (clicks).
+        if (rng() % 200 == 0 || (sinceAction < 12 && rng() % 4 == 0)) {
+            sinceAction = 0;
             const int actions = 1 + static_cast<int>(rng() % 3);
             for (int a = 0; a < actions; ++a) {
                 const Acted acted = RandomAction(rng, s, sw);
                 if (acted == Acted::Restart) {
-                    ExpectedSegments(run, recorder.BandPercent(), want);
+                    continued += ExpectedSegments(run, recorder.BandPercent(), want);
                     run = RunLog{};
                     // The band setting is a preference: changed only where it
                     // cannot touch a running segment's figures.
@@ -187,9 +240,10 @@ TEST(RecorderProperties, RandomRunsMatchTheSegmentsAndTheReferenceFigures)
                 collect();
             }
         }
+        ++sinceAction;
         kavlon::LoopTick(s, [&](const LoopState &v) {
             recorder.Sample(v);
-            run.values.push_back({v.w, v.Z, v.HandMode});
+            run.values.push_back(InForce::Of(v));
             run.x.push_back(v.x);
         });
         collect();
@@ -210,7 +264,7 @@ TEST(RecorderProperties, RandomRunsMatchTheSegmentsAndTheReferenceFigures)
     }
     recorder.Finish();
     collect();
-    ExpectedSegments(run, recorder.BandPercent(), want);
+    continued += ExpectedSegments(run, recorder.BandPercent(), want);
 
     ASSERT_EQ(got.size(), want.size());
     int setPoint = 0, disturbance = 0, settled = 0, neverIn = 0, zeroStep = 0;
@@ -229,6 +283,7 @@ TEST(RecorderProperties, RandomRunsMatchTheSegmentsAndTheReferenceFigures)
     EXPECT_GT(settled, 200);
     EXPECT_GT(neverIn, 500);
     EXPECT_GT(zeroStep, 0);
+    EXPECT_GT(continued, 300);
     EXPECT_GT(provisionalChecks, 3000);
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 using kavlon::LoopState;
@@ -188,6 +189,98 @@ TEST(RunRecorder, ChangesOfOneMomentCountAsOne)
     }
 }
 
+// A change of w fewer than 10 ticks after the last one, with nothing else
+// changed in between, continues the step; so for Z. Each row: changes made
+// after the given number of ticks (one moment per entry), and the segments
+// after the run from rest as (start, kind, delta) with the band from delta.
+TEST(RunRecorder, ClicksInQuickSuccessionAreOneStep)
+{
+    using Change = std::function<void(LoopState &)>;
+    struct Moment {
+        int ticksBefore;
+        std::vector<Change> changes;
+    };
+    struct Want {
+        std::int32_t start;
+        StepKind kind;
+        Real delta;
+    };
+    struct Row {
+        const char *name;
+        std::vector<Moment> moments;
+        std::vector<Want> segments;
+    };
+    const auto w = [](Real v) { return Change([v](LoopState &s) { s.w = v; }); };
+    const auto z = [](Real v) { return Change([v](LoopState &s) { s.Z = v; }); };
+    const auto kr = [](Real v) { return Change([v](LoopState &s) { s.Kr = v; }); };
+    constexpr StepKind W = StepKind::SetPoint, D = StepKind::Disturbance;
+    const std::vector<Row> rows{
+        {"four clicks two ticks apart",
+         {{2, {w(425)}}, {2, {w(450)}}, {2, {w(475)}}, {2, {w(500)}}},
+         {{22, W, 100}}},
+        {"clicks nine ticks apart still chain",
+         {{0, {w(425)}}, {9, {w(450)}}, {9, {w(475)}}},
+         {{20, W, 75}}},
+        {"ten ticks apart are two steps", {{0, {w(425)}}, {10, {w(450)}}}, {{20, W, 25}, {30, W, 25}}},
+        {"Kr in between ends the chain",
+         {{0, {w(425)}}, {2, {kr(5)}}, {2, {w(450)}}},
+         {{20, W, 25}, {24, W, 25}}},
+        {"Kr in the same moment is another change", {{0, {w(425)}}, {2, {w(450), kr(5)}}},
+         {{20, W, 25}, {22, W, 25}}},
+        {"Kr up and back in the moment changes nothing", {{0, {w(425)}}, {2, {kr(5), kr(4), w(450)}}},
+         {{20, W, 50}}},
+        {"Z after w is a step of its own", {{0, {w(425)}}, {2, {z(30)}}}, {{20, W, 25}, {22, D, 30}}},
+        {"Z clicks chain", {{0, {z(10)}}, {3, {z(20)}}, {3, {z(-5)}}}, {{20, D, -5}}},
+        {"up and back is a step of 0", {{0, {w(425)}}, {4, {w(400)}}}, {{20, W, 0}}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ChosenLoop loop(400);
+        std::vector<Real> x;
+        auto tick = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                x.push_back(380 + static_cast<Real>(x.size() % 7) * 5);
+                loop.Tick(x.back());
+            }
+        };
+        tick(20);
+        for (const Moment &m : r.moments) {
+            tick(m.ticksBefore);
+            for (const Change &c : m.changes)
+                loop.Change(c);
+        }
+        tick(15);
+        loop.recorder.Finish();
+        const auto &done = loop.recorder.Completed();
+        ASSERT_EQ(done.size(), r.segments.size() + 1);
+        for (std::size_t i = 0; i < r.segments.size(); ++i) {
+            const StepSegment &got = done[i + 1];
+            const Want &want = r.segments[i];
+            SCOPED_TRACE(i);
+            StepSegment head;
+            head.Start = want.start;
+            head.Kind = want.kind;
+            head.Target = got.Target;
+            head.Delta = want.delta;
+            head.Band = kavlon::BandHalfWidth(kavlon::DefaultBandPercent, want.delta);
+            head.Run = 1;
+            const auto from = static_cast<std::size_t>(want.start);
+            const StepSegment ref = kavlon::EvaluateSegment(
+                head, std::span<const Real>(x).subspan(from, static_cast<std::size_t>(got.End) - from));
+            EXPECT_EQ(got.Start, ref.Start);
+            EXPECT_EQ(got.Kind, ref.Kind);
+            EXPECT_EQ(got.Delta, ref.Delta);
+            EXPECT_EQ(got.Band, ref.Band);
+            EXPECT_EQ(got.Rise, ref.Rise);
+            EXPECT_EQ(got.Settling, ref.Settling);
+            EXPECT_EQ(got.Overshoot, ref.Overshoot);
+            EXPECT_EQ(got.IAE, ref.IAE);
+            EXPECT_EQ(got.Run, 1u);
+        }
+        EXPECT_EQ(done.back().End, static_cast<std::int32_t>(x.size()));
+    }
+}
+
 TEST(RunRecorder, ManualModeStartsNoSegment)
 {
     ChosenLoop loop(500, 0, true);
@@ -356,24 +449,24 @@ TEST(RunRecorder, HistoryKeepsTheNewestAndStreamsAll)
     ChosenLoop loop(100);
     loop.recorder.SetHistoryLimit(5);
     for (int i = 1; i <= 8; ++i) {
-        loop.Ticks(2, 50);
+        loop.Ticks(10, 50); // far enough apart to be steps of their own
         loop.Change([i](LoopState &s) { s.w = 100 + 25 * i; });
     }
     EXPECT_EQ(loop.recorder.CompletedTotal(), 8u);
     ASSERT_EQ(loop.recorder.Completed().size(), 5u);
-    EXPECT_EQ(loop.recorder.Completed().front().Start, 6); // segments 4..8, 2 ticks each
-    EXPECT_EQ(loop.recorder.Completed().back().Start, 14);
+    EXPECT_EQ(loop.recorder.Completed().front().Start, 30); // segments 4..8, 10 ticks each
+    EXPECT_EQ(loop.recorder.Completed().back().Start, 70);
     loop.recorder.SetHistoryLimit(2);
     ASSERT_EQ(loop.recorder.Completed().size(), 2u);
-    EXPECT_EQ(loop.recorder.Completed().front().Start, 12);
+    EXPECT_EQ(loop.recorder.Completed().front().Start, 60);
     const auto taken = loop.recorder.TakeCompleted();
     ASSERT_EQ(taken.size(), 2u);
-    EXPECT_EQ(taken[1].Start, 14);
+    EXPECT_EQ(taken[1].Start, 70);
     EXPECT_TRUE(loop.recorder.Completed().empty());
 
     loop.recorder.SetHistoryLimit(0); // keep all
     for (int i = 0; i < 40; ++i) {
-        loop.Ticks(1, 50);
+        loop.Ticks(10, 50);
         loop.Change([i](LoopState &s) { s.Z = i % 2 == 0 ? 10 : 0; });
     }
     EXPECT_EQ(loop.recorder.Completed().size(), 40u);

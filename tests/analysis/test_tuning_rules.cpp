@@ -102,6 +102,7 @@ TEST(TuningRules, IdentificationCsv)
                                                    "x_end,23\n"
                                                    "seconds,6\n"
                                                    "settled,1\n"
+                                                   "at_rest,1\n"
                                                    "inflection,103\n"
                                                    "slope,4\n"
                                                    "ta,101.5\n"
@@ -114,7 +115,7 @@ TEST(TuningRules, IdentificationCsv)
     EXPECT_NE(csv.find("rule,controller,kr,tn,tv,kr_set,tn_set,tv_set\nzn,P,13.33"),
               std::string::npos);
     EXPECT_NE(csv.find(",13.3,0,0\n"), std::string::npos);
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 17 + 15);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 18 + 15);
 
     // Unsettled: empty figures, a quoted German note and no rule rows.
     const std::string open = IdentificationCsv(IdentifyStep(0, 0, 10, x, false));

@@ -28,6 +28,7 @@ TEST(FiguresTableTest, CellsInTheLocalesFormatWithADashForMissingFigures)
     full.MaxError = 499.23076923076923078L;
     full.SteadyError = -0.001007854029207944091L;
     full.IAE = 12932.991365036329991L;
+    full.Run = 2;
 
     StepSegment disturbance;
     disturbance.Start = 40;
@@ -51,24 +52,27 @@ TEST(FiguresTableTest, CellsInTheLocalesFormatWithADashForMissingFigures)
     const Row rows[] = {
         {full,
          de,
-         {QStringLiteral("1200"), QString::fromUtf8("Führungssprung"), QStringLiteral("500"),
+         {QStringLiteral("2"), QStringLiteral("1.200"), QString::fromUtf8("Führungssprung"),
+          QStringLiteral("500"),
           QString::fromUtf8("±10"), QStringLiteral("30"), QStringLiteral("145"),
           QStringLiteral("24,5"), QStringLiteral("499,2"), QStringLiteral("0,0"),
-          QStringLiteral("12933")}},
+          QStringLiteral("12.933")}},
         {full,
          c,
-         {QStringLiteral("1200"), QString::fromUtf8("Führungssprung"), QStringLiteral("500"),
+         {QStringLiteral("2"), QStringLiteral("1200"), QString::fromUtf8("Führungssprung"),
+          QStringLiteral("500"),
           QString::fromUtf8("±10"), QStringLiteral("30"), QStringLiteral("145"),
           QStringLiteral("24.5"), QStringLiteral("499.2"), QStringLiteral("0.0"),
           QStringLiteral("12933")}},
         {disturbance,
          de,
-         {QStringLiteral("40"), QString::fromUtf8("Störsprung"), QStringLiteral("-30"),
+         {QStringLiteral("0"), QStringLiteral("40"), QString::fromUtf8("Störsprung"), QStringLiteral("-30"),
           QString::fromUtf8("±0,6"), Dash, Dash, Dash, QStringLiteral("0,2"), QStringLiteral("0,2"),
           QStringLiteral("0")}},
         {none,
          de,
-         {QStringLiteral("0"), QString::fromUtf8("Führungssprung"), QStringLiteral("0"),
+         {QStringLiteral("0"), QStringLiteral("0"), QString::fromUtf8("Führungssprung"),
+          QStringLiteral("0"),
           QString::fromUtf8("±0"), Dash, Dash, Dash, Dash, Dash, Dash}},
     };
     for (const Row &r : rows) {
@@ -125,17 +129,17 @@ TEST_F(RecordedRun, RowsFollowTheRecorderWithTheRunningSegmentLast)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Kennwerte-Tabelle"));
     const QTableWidget &table = *window.Table();
-    ASSERT_EQ(table.columnCount(), 10);
-    EXPECT_EQ(table.horizontalHeaderItem(4)->text(), QStringLiteral("Anregelzeit [s]"));
+    ASSERT_EQ(table.columnCount(), 11);
+    EXPECT_EQ(table.horizontalHeaderItem(5)->text(), QStringLiteral("Anregelzeit [s]"));
     EXPECT_EQ(RowTitles(table), QStringList{QString::fromUtf8("vorläufig")});
     EXPECT_EQ(Cells(table, 0), FiguresTable::CellTexts(*recorder.Current()));
-    EXPECT_EQ(table.item(0, 4)->text(), Dash); // not yet near the set point
+    EXPECT_EQ(table.item(0, 5)->text(), Dash); // not yet near the set point
 
     // The running row follows every tick.
     Run(190);
     window.Refresh(recorder);
     EXPECT_EQ(Cells(table, 0), FiguresTable::CellTexts(*recorder.Current()));
-    EXPECT_EQ(table.item(0, 4)->text(), QStringLiteral("30"));
+    EXPECT_EQ(table.item(0, 5)->text(), QStringLiteral("30"));
 
     Change(loop.w, 300);
     Run(100);
@@ -148,10 +152,10 @@ TEST_F(RecordedRun, RowsFollowTheRecorderWithTheRunningSegmentLast)
     for (int row = 0; row < 2; ++row)
         EXPECT_EQ(Cells(table, row),
                   FiguresTable::CellTexts(recorder.Completed()[static_cast<std::size_t>(row)]));
-    EXPECT_EQ(table.item(1, 1)->text(), QString::fromUtf8("Führungssprung"));
-    EXPECT_EQ(table.item(1, 2)->text(), QStringLiteral("-200"));
-    EXPECT_EQ(table.item(2, 1)->text(), QString::fromUtf8("Störsprung"));
-    EXPECT_EQ(table.item(2, 0)->text(), QStringLiteral("300"));
+    EXPECT_EQ(table.item(1, 2)->text(), QString::fromUtf8("Führungssprung"));
+    EXPECT_EQ(table.item(1, 3)->text(), QStringLiteral("-200"));
+    EXPECT_EQ(table.item(2, 2)->text(), QString::fromUtf8("Störsprung"));
+    EXPECT_EQ(table.item(2, 1)->text(), QStringLiteral("300"));
 
     // A gain change ends the segment and starts none: no running row.
     Change(loop.Kr, 2);

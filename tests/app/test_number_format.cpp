@@ -1,8 +1,19 @@
+#include "tests/app/AppTestSupport.h"
+
+#include "app/EvaluationMenu.h"
+#include "app/FiguresTable.h"
 #include "app/NumberFormat.h"
+#include "app/TuningMapDialog.h"
+#include "charts/TuningMap.h"
 #include "engine/OperatorValues.h"
 #include "output/ReadoutText.h"
 
+#include <QRegularExpression>
+#include <QTableWidget>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kavlon {
 namespace {
@@ -50,6 +61,81 @@ TEST(NumberFormat, FixedFormatRoundsHalvesToEven)
         EXPECT_EQ(FormatFixed(r.value, r.decimals, German), QString::fromLatin1(r.german))
             << r.german;
     EXPECT_EQ(FormatFixed(0.75L, 1, English), QStringLiteral("0.8"));
+}
+
+// What LANG=C.UTF-8 gives QLocale(): the C locale, but grouping with ",".
+QLocale CFromLang()
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::DefaultNumberOptions);
+    return c;
+}
+
+TEST(NumberFormat, OneRuleForEveryNumberShown)
+{
+    const QLocale locales[] = {German, CFromLang(), English};
+    const auto shown = [&](QString (*format)(const QLocale &)) {
+        QStringList texts;
+        for (const QLocale &l : locales)
+            texts << format(l);
+        return texts.join(u' ').toStdString();
+    };
+    EXPECT_EQ(shown([](auto &l) { return FormatFixed(10178.4L, 0, l); }), "10.178 10178 10,178");
+    EXPECT_EQ(shown([](auto &l) { return FormatFixed(-1234.25L, 1, l); }),
+              "-1.234,2 -1234.2 -1,234.2");
+    EXPECT_EQ(shown([](auto &l) { return FormatNumber(102412.5L, l); }),
+              "102.412,5 102412.5 102,412.5");
+    EXPECT_EQ(shown([](auto &l) { return FormatNumber(-0.5L, l); }), "-0,5 -0.5 -0.5");
+    EXPECT_EQ(shown([](auto &l) { return FormatCount(10000, l); }), "10.000 10000 10,000");
+    // The classic read-outs' own format agrees on their whole range.
+    for (int tenths = -2000; tenths <= 8000; ++tenths)
+        for (const QLocale &l : locales)
+            ASSERT_EQ(FormatNumber(tenths / 10.0L, l),
+                      GeneralNumberText(tenths / 10.0L, l.decimalPoint()));
+}
+
+TEST(NumberFormat, TheTuningMapIsLabelledAtRoundValues)
+{
+    const SweepPlan plan = TuningMapDialog::WindowGrid();
+    TuningMapView view;
+    const auto labels = [&](bool kr) {
+        QStringList texts;
+        for (const TuningMapTick &t :
+             TuningMapTicks(plan, view, TuningMapPanelAt(view, 0).plot, kr))
+            texts << t.text;
+        return texts.join(u' ').toStdString();
+    };
+    for (const QLocale &l : {German, CFromLang()}) {
+        view.locale = l;
+        EXPECT_EQ(labels(true), FormatNumber(0.1L, l).toStdString() + " 2 4 6 8 10");
+        EXPECT_EQ(labels(false), "20 40 60 80 100 120 140 160 180 200");
+    }
+}
+
+// A step from rest with the figures on: the figures box, the line of the
+// page and picture, and the Kennwerte-Tabelle read the same IAE, in
+// thousands as the locale writes them.
+using NumberRuleInTheWindow = test::TempStoreTest;
+TEST_F(NumberRuleInTheWindow, FiguresBoxPageAndTableAgree)
+{
+    TKavlonMain &win = Window();
+    Item("Kennwerte")->trigger();
+    for (int i = 0; i < 200; ++i)
+        win.ActionOnTimer();
+    Item("KennwerteTabelle")->trigger();
+    const QTableWidget &table = *win.EvaluationCommands().Table()->Table();
+    const std::pair<QLocale, const char *> rules[] = {{German, "^\\d{1,3}(\\.\\d{3})+$"},
+                                                      {CFromLang(), "^\\d{4,}$"}};
+    for (const auto &[locale, thousands] : rules) {
+        QLocale::setDefault(locale);
+        win.ActionOnTimer();
+        const QString iae = table.item(0, table.columnCount() - 1)->text();
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(thousands)).match(iae).hasMatch())
+            << iae.toStdString();
+        EXPECT_EQ(win.ChartEvaluation().FiguresBox().back(), QStringLiteral("IAE ") + iae);
+        EXPECT_TRUE(win.ChartEvaluation().FiguresLine().endsWith(QStringLiteral("IAE ") + iae));
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 } // namespace

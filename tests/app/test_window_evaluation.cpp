@@ -299,15 +299,16 @@ TEST_F(EvaluationTest, FiguresFollowTheTicksAndTheTableListsTheSegments)
     const QTableWidget &list = *table->Table();
     ASSERT_EQ(list.rowCount(), 1);
     EXPECT_EQ(list.verticalHeaderItem(0)->text(), QString::fromUtf8("vorläufig"));
-    EXPECT_EQ(list.item(0, 4)->text(), QStringLiteral("30"));
+    EXPECT_EQ(list.item(0, 5)->text(), QStringLiteral("30"));
 
     // A set-point step ends the segment and starts the next one.
     Spin("SollwertUpDown", SpinDirection::Right, 2);
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.verticalHeaderItem(0)->text(), QStringLiteral("1"));
-    EXPECT_EQ(list.item(1, 0)->text(), QStringLiteral("200"));
-    EXPECT_EQ(list.item(1, 2)->text(), QStringLiteral("50"));
-    EXPECT_EQ(list.item(1, 4)->text(), QString::fromUtf8("\u2013"));
+    EXPECT_EQ(list.item(1, 0)->text(), list.item(0, 0)->text()); // both of one run
+    EXPECT_EQ(list.item(1, 1)->text(), QStringLiteral("200"));
+    EXPECT_EQ(list.item(1, 3)->text(), QStringLiteral("50"));
+    EXPECT_EQ(list.item(1, 5)->text(), QString::fromUtf8("\u2013"));
     // Every tick brings the running row up to date.
     for (int i = 0; i < 40; ++i) {
         win.ActionOnTimer();
@@ -316,7 +317,7 @@ TEST_F(EvaluationTest, FiguresFollowTheTicksAndTheTableListsTheSegments)
             cells << list.item(1, c)->text();
         ASSERT_EQ(cells, FiguresTable::CellTexts(*Eval().Recorder().Current())) << i;
     }
-    EXPECT_NE(list.item(1, 4)->text(), QString::fromUtf8("\u2013"));
+    EXPECT_NE(list.item(1, 5)->text(), QString::fromUtf8("\u2013"));
 
     // The table goes with the main window.
     win.close();
@@ -374,6 +375,34 @@ TEST_F(EvaluationTest, AClickThatChangesNothingDoesNotEndTheSegment)
     QTest::mouseClick(Get<QRadioButton>("ARWUOnButton"), Qt::LeftButton);
     EXPECT_EQ(SegmentsDone(), done + 2);
     EXPECT_FALSE(Eval().Recorder().Current().has_value());
+}
+
+// Clicks on an arrow a tick or two apart are one step; a new run in manual
+// mode shows none of the earlier run's figures.
+TEST_F(EvaluationTest, ClicksAreOneStepAndANewRunStartsWithoutFigures)
+{
+    TKavlonMain &win = ShownWindow(1000, 700);
+    Item("Kennwerte")->trigger();
+    Ticks(150);
+    for (int i = 0; i < 4; ++i) {
+        Spin("SollwertUpDown", SpinDirection::Right);
+        Ticks(2);
+    }
+    const std::optional<StepSegment> step = Eval().Recorder().Current();
+    ASSERT_TRUE(step.has_value());
+    EXPECT_EQ(step->Start, 150);
+    EXPECT_EQ(step->Delta, 100);
+    EXPECT_EQ(step->Band, 2);
+    EXPECT_EQ(SegmentsDone(), 1u);
+    EXPECT_FALSE(Eval().FiguresBox(QLocale::c()).isEmpty());
+
+    QTest::mouseClick(Get<QRadioButton>("HandButton"), Qt::LeftButton);
+    win.ResetClick();
+    Ticks(30);
+    EXPECT_FALSE(Eval().Recorder().Current().has_value());
+    EXPECT_EQ(SegmentsDone(), 2u);
+    EXPECT_TRUE(Eval().FiguresBox(QLocale::c()).isEmpty());
+    EXPECT_TRUE(Eval().FiguresLine(QLocale::c()).isEmpty());
 }
 
 TEST_F(EvaluationTest, ReferenceIsKeptOverAResetUntilItIsDeleted)

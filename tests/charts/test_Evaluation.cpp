@@ -318,9 +318,12 @@ TEST(EvaluationFigures, KeepsTheNewestTwentySegments)
 {
     Evaluation e;
     e.StartFromRest(Moment(0, 100, 0));
+    Real w = 100, z = 0;
     for (int k = 0; k < 25; ++k) {
-        e.Sample(Moment(k, 100 + 10 * k, 0));
-        e.OperatorChanged(Moment(k + 1, 110 + 10 * k, 0));
+        e.Sample(Moment(k, w, 0, z));
+        // Steps of w and Z by turns: neither continues the one before.
+        (k % 2 == 0 ? z : w) += 10;
+        e.OperatorChanged(Moment(k + 1, w, 0, z));
     }
     EXPECT_EQ(e.Recorder().CompletedTotal(), 25u);
     ASSERT_EQ(e.Recorder().Completed().size(), 20u);

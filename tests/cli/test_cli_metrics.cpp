@@ -317,3 +317,29 @@ TEST(KavlonSimMetrics, WrongArgumentsWriteNothing)
         EXPECT_FALSE(fs::exists(metrics)) << c.args;
     }
 }
+
+// Four clicks of w two ticks apart make one step: it keeps the first click's
+// start, its delta and band follow the whole change, and its figures are taken
+// over all its samples against the final set point.
+TEST(KavlonSimMetrics, ClicksInQuickSuccessionAreOneStep)
+{
+    const fs::path run = TempDir() / "clicks-run.csv";
+    const fs::path metrics = TempDir() / "clicks.csv";
+    const CliResult r = RunSim("--plant A --ticks 200 --at 120:w=525 --at 122:w=550 --at 124:w=575 "
+                               "--at 126:w=600 --output " + run.string() + " --metrics "
+                               + metrics.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Segment> got = ReadMetrics(metrics);
+    ASSERT_EQ(got.size(), 2u);
+    const Segment &s = got[1];
+    EXPECT_EQ(s.start, 120);
+    EXPECT_EQ(s.end, 200);
+    EXPECT_EQ(s.kind, 'w');
+    EXPECT_EQ(s.delta, 100);
+    ExpectNear(s.band, 2, "band");
+    Real iae = 0;
+    for (const Row &row : ReadRun(run))
+        if (row.t > 120)
+            iae += std::fabs(600 - row.x);
+    ExpectNear(s.iae, iae, "iae");
+}

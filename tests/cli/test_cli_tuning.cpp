@@ -47,7 +47,8 @@ TEST(CliIdentify, DeadTimeMovesTheTangentOnly)
     EXPECT_NEAR(static_cast<double>(Number(qa.at("x0"))), 160, 1e-6);
     EXPECT_NEAR(static_cast<double>(Number(qb.at("tu")) - Number(qa.at("tu"))), 28, 1e-9);
     EXPECT_NEAR(static_cast<double>(Number(qa.at("ks"))), 1, 0.006);
-    EXPECT_EQ(Lines(a.out).size(), 15u + 2 + 15);
+    EXPECT_EQ(qa.at("at_rest"), "1");
+    EXPECT_EQ(Lines(a.out).size(), 16u + 2 + 15);
     EXPECT_EQ(a.err, "");
 }
 
@@ -62,6 +63,30 @@ TEST(CliIdentify, FromControllerModeStepsFromTheLastOutput)
     EXPECT_EQ(q.at("t0"), "300");
     EXPECT_NE(q.at("y0"), "80");
     EXPECT_EQ(q.at("settled"), "1");
+}
+
+// A step test from a loop still moving (20 s after the start from rest in
+// controller mode) is flagged; one from a loop that came to rest is not,
+// though it was never at rest for 30 s after a restart more than 29 s back.
+TEST(CliIdentify, SaysWhenThePlantWasNotAtRest)
+{
+    const struct {
+        const char *args;
+        const char *atRest;
+    } rows[] = {
+        {"--identify 60 --plant A --ticks 20", "0"},
+        {"--identify 60 --plant A --ticks 1000", "1"},
+        {"--identify 60 --plant A --mode hand --ticks 5", "1"}, // y = 0: x stays at rest
+    };
+    for (const auto &row : rows) {
+        const CliResult r = RunSim(row.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto q = Quantities(r.out);
+        EXPECT_EQ(q.at("at_rest"), row.atRest) << row.args;
+        EXPECT_EQ(q.count("note") && q.at("note").find("nicht in Ruhe") != std::string::npos,
+                  row.atRest[0] == '0')
+            << row.args;
+    }
 }
 
 TEST(CliIdentify, IntegratingPlantHasNoRuleTable)

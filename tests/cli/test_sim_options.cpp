@@ -28,9 +28,13 @@ std::string RealText(Real v)
 std::string UsageLine(const std::string &option)
 {
     std::istringstream in(sim::UsageText());
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
         if (line.rfind("  " + option + " ", 0) == 0)
             return line;
+        // A wide option has its text on the next line.
+        if (line == "  " + option && std::getline(in, line))
+            return "  " + option + " " + line;
+    }
     return {};
 }
 
@@ -130,7 +134,7 @@ TEST(SimOptions, UsageNamesTheRangesAndStartValues)
         ASSERT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
         EXPECT_EQ(v, fresh.*row.field);
     }
-    EXPECT_EQ(DefaultIn(UsageLine("--plant A|B|C|D|E|F|G")),
+    EXPECT_EQ(DefaultIn(UsageLine("--plant A|B|C|D|E|F|G|X")),
               std::string(1, Plants[fresh.PlantIndex].letter));
     EXPECT_EQ(DefaultIn(UsageLine("--arwu on|off")), fresh.ARWUOn ? "on" : "off");
     EXPECT_EQ(DefaultIn(UsageLine("--option on|off")), fresh.TotKOn || fresh.StrKOn ? "on" : "off");

@@ -60,7 +60,9 @@ constexpr const char *FieldNames[] = {"PlantIndex",
                                       "ARWUOn",
                                       "TotKOn",
                                       "StrKOn",
-                                      "HandMode"};
+                                      "HandMode",
+                                      "Custom",
+                                      "CustomState"};
 
 static_assert(FieldCount<LoopState>() == std::size(FieldNames),
               "LoopState's fields changed: list them in FieldNames and Fields so that the "
@@ -70,9 +72,9 @@ static_assert(FieldCount<LoopState>() == std::size(FieldNames),
 auto Fields(LoopState &s)
 {
     auto &[f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19,
-           f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30] = s;
+           f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32] = s;
     return std::tie(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17,
-                    f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30);
+                    f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32);
 }
 
 template <typename F> void ForEachField(LoopState &a, LoopState &b, F &&visit)
@@ -94,7 +96,16 @@ template <typename T> void Unlike(T &field, const T &d, int n)
     else if constexpr (std::is_same_v<T, RealLine>)
         for (int i = 1; i <= static_cast<int>(d.entries.size()); ++i)
             field[i] = d[i] + 1000 * n + i + 0.25L;
-    else
+    else if constexpr (std::is_same_v<T, kavlon::CustomPlantParameters>) {
+        field.Ks = d.Ks + n;
+        field.T[3] = d.T[3] + n;
+        field.ModelTt = d.ModelTt + n;
+    } else if constexpr (std::is_same_v<T, kavlon::CustomPlantState>) {
+        field.Lag[2] = d.Lag[2] + n;
+        field.Integrator = d.Integrator + n;
+        field.Line[kavlon::CustomDelayLine::Size] = n;
+        field.ModelLine[1] = n;
+    } else
         field = static_cast<T>(d + 3 + n);
 }
 
@@ -102,6 +113,11 @@ template <typename T> bool Same(const T &a, const T &b)
 {
     if constexpr (std::is_same_v<T, RealLine>)
         return a.entries == b.entries;
+    else if constexpr (std::is_same_v<T, kavlon::CustomPlantState>)
+        return a.Lag == b.Lag && a.Integrator == b.Integrator
+               && a.PrevIntegratorInput == b.PrevIntegratorInput
+               && a.Line.entries == b.Line.entries && a.ModelLag == b.ModelLag
+               && a.ModelLine.entries == b.ModelLine.entries;
     else
         return a == b;
 }
@@ -138,6 +154,7 @@ TEST(ResetLoopState, RestartsEveryFieldAndKeepsTheSettings)
         expected.Kr = s.Kr;
         expected.Tn = s.Tn;
         expected.Tv = s.Tv;
+        expected.Custom = s.Custom;
         expected.ARWUOn = sw.arwu;
         expected.TotKOn = sw.option;
         expected.StrKOn = sw.option;

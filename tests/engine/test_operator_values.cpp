@@ -125,5 +125,13 @@ TEST(OptionEnabledFor, FollowsPlantAndMode)
         EXPECT_EQ(kavlon::OptionEnabledFor(p, true), manual[p]) << p;
     }
     EXPECT_FALSE(kavlon::OptionEnabledFor(-1, false));
-    EXPECT_FALSE(kavlon::OptionEnabledFor(7, false));
+    EXPECT_FALSE(kavlon::OptionEnabledFor(8, false));
+    // The custom plant's compensation wants a dead time, and the controller.
+    kavlon::LoopState custom;
+    custom.PlantIndex = kavlon::CustomPlantIndex;
+    EXPECT_FALSE(kavlon::OptionEnabledFor(custom));
+    custom.Custom.Tt = 4;
+    EXPECT_TRUE(kavlon::OptionEnabledFor(custom));
+    custom.HandMode = true;
+    EXPECT_FALSE(kavlon::OptionEnabledFor(custom));
 }

@@ -1,4 +1,6 @@
 #include "engine/Controller.h"
+#include "engine/CustomPlant.h"
+#include "engine/PlantTable.h"
 #include "engine/LoopState.h"
 #include "engine/LoopTick.h"
 #include "engine/Plants.h"
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using kavlon::LoopState;
 using kavlon::Real;
@@ -275,4 +278,33 @@ TEST(Plants, CompensationFlagDoesNotChangeThePlantStep)
     }
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.CompSignal, b.CompSignal);
+}
+
+// With its own matched model and TotK on, the custom plant's Smith predictor
+// lets a PI controller see the plant without its dead time: y is that of the
+// loop without dead time, and x is that loop's x Tt ticks later. (Only the
+// rounding of e's two forms differs.)
+TEST(Plants, CustomPlantsMatchedModelHidesTheDeadTime)
+{
+    LoopState plain;
+    plain.PlantIndex = kavlon::CustomPlantIndex;
+    plain.Custom.T = {5, 10, 0, 0};
+    plain.Custom.ModelT = plain.Custom.T;
+    plain.Kr = 6;
+    plain.Tn = 20;
+    LoopState delayed = plain;
+    delayed.Custom.Tt = delayed.Custom.ModelTt = 18;
+    delayed.TotKOn = true;
+    std::vector<Real> xPlain;
+    for (int k = 0; k < 600; ++k) {
+        if (k == 300)
+            plain.w = delayed.w = 650;
+        kavlon::LoopTick(plain);
+        kavlon::LoopTick(delayed);
+        xPlain.push_back(plain.x);
+        ASSERT_NEAR(static_cast<double>(delayed.y), static_cast<double>(plain.y), 1e-9) << k;
+        const Real want = k >= 18 ? xPlain[static_cast<std::size_t>(k - 18)] : 0;
+        ASSERT_NEAR(static_cast<double>(delayed.x), static_cast<double>(want), 1e-8) << k;
+    }
+    EXPECT_NEAR(static_cast<double>(plain.x), 650, 0.5); // the step came through
 }

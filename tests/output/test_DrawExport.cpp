@@ -170,7 +170,13 @@ TEST(DrawExport, PlantTitlesByIndex)
         EXPECT_EQ(c.texts[2].text, QString::fromLatin1(titles[p]));
         EXPECT_EQ(c.texts[2].x, (950 - 8 * static_cast<int>(std::strlen(titles[p]))) / 2);
     }
-    EXPECT_TRUE(PlantTitleText(7).isEmpty());
+    kavlon::CustomPlantParameters custom;
+    custom.Ks = 2;
+    custom.T = {20, 5, 0, 0};
+    custom.Tt = 4;
+    EXPECT_EQ(PlantTitleText(7, custom),
+              QStringLiteral("Eigene Strecke: Ks = 2, PT2 (20 s, 5 s), Tt = 4 s"));
+    EXPECT_TRUE(PlantTitleText(8).isEmpty());
     EXPECT_TRUE(PlantTitleText(-1).isEmpty());
 }
 

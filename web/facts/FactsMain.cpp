@@ -1,0 +1,254 @@
+// kavlon-web-facts: prints what the browser page shows of the window as one
+// JSON object, read from the window's own tables (layout, plants, ranges,
+// start values, settings, chart frame, colours, texts, tool pictures), so
+// that the page's TypeScript repeats none of them. Run at build time.
+#include "app/MainFormLayout.h"
+#include "app/Settings.h"
+#include "app/SpinArrows.h"
+#include "app/ToolBarPictures.h"
+#include "charts/ChartCanvas.h"
+#include "charts/ChartFrame.h"
+#include "charts/OCurve.h"
+#include "engine/LoopState.h"
+#include "engine/OperatorValues.h"
+#include "engine/PlantTable.h"
+#include "output/ReadoutText.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPixmap>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace kavlon;
+
+std::string Quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            out += code;
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string QuotedText(const QString &text) { return Quoted(text.toStdString()); }
+
+std::string Number(long double v)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.17Lg", v);
+    return text;
+}
+
+const char *KindName(layout::Kind kind)
+{
+    switch (kind) {
+    case layout::Kind::ChartPanel: return "ChartPanel";
+    case layout::Kind::TitlePanel: return "TitlePanel";
+    case layout::Kind::ToolBar: return "ToolBar";
+    case layout::Kind::ToolButton: return "ToolButton";
+    case layout::Kind::ControlPanel: return "ControlPanel";
+    case layout::Kind::SubPanel: return "SubPanel";
+    case layout::Kind::Label: return "Label";
+    case layout::Kind::FixedLabel: return "FixedLabel";
+    case layout::Kind::ReadOut: return "ReadOut";
+    case layout::Kind::Spin: return "Spin";
+    case layout::Kind::Radio: return "Radio";
+    case layout::Kind::Chart: return "Chart";
+    }
+    return "";
+}
+
+const char *EnabledWithName(layout::EnabledWith with)
+{
+    switch (with) {
+    case layout::EnabledWith::Always: return "Always";
+    case layout::EnabledWith::ControllerMode: return "ControllerMode";
+    case layout::EnabledWith::HandMode: return "HandMode";
+    case layout::EnabledWith::Option: return "Option";
+    }
+    return "";
+}
+
+std::string PictureDataUrl(ToolPicture picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    DrawToolPicture(picture).save(&buffer, "PNG");
+    return "data:image/png;base64," + png.toBase64().toStdString();
+}
+
+std::string Colour(std::uint32_t bgr) { return std::to_string(bgr); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The tool pictures are drawn without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::string j = "{\n";
+
+    j += "\"controls\": [\n";
+    bool first = true;
+    for (const layout::Control &c : layout::Controls) {
+        j += first ? "  " : ",\n  ";
+        first = false;
+        j += "{\"name\": " + Quoted(c.name) + ", \"parent\": " + (c.parent ? Quoted(c.parent) : "null")
+             + ", \"kind\": \"" + KindName(c.kind) + "\", \"left\": " + std::to_string(c.left)
+             + ", \"top\": " + std::to_string(c.top) + ", \"width\": " + std::to_string(c.width)
+             + ", \"height\": " + std::to_string(c.height)
+             + ", \"fontPixels\": " + std::to_string(c.font.pixels)
+             + ", \"bold\": " + (c.font.bold ? "true" : "false") + ", \"caption\": "
+             + Quoted(c.caption) + ", \"hint\": " + Quoted(c.hint)
+             + ", \"help\": " + std::to_string(c.helpContext)
+             + ", \"enabled\": " + (c.enabled ? "true" : "false")
+             + ", \"checked\": " + (c.checked ? "true" : "false")
+             + ", \"plant\": " + std::to_string(c.plant) + ", \"enabledWith\": \""
+             + EnabledWithName(c.enabledWith) + "\"";
+        if (c.kind == layout::Kind::ToolButton)
+            j += ", \"picture\": " + Quoted(PictureDataUrl(c.picture));
+        j += "}";
+    }
+    j += "\n],\n";
+
+    j += "\"menu\": {";
+    first = true;
+    for (const layout::MenuItem &m : layout::Menu) {
+        j += first ? "\n  " : ",\n  ";
+        first = false;
+        j += Quoted(m.name) + ": {\"caption\": " + Quoted(m.caption) + ", \"hint\": " + Quoted(m.hint)
+             + ", \"help\": " + std::to_string(m.helpContext) + "}";
+    }
+    j += "\n},\n";
+
+    j += "\"plants\": [";
+    for (std::size_t i = 0; i < Plants.size(); ++i) {
+        const PlantInfo &p = Plants[i];
+        j += std::string(i ? ",\n  " : "\n  ") + "{\"letter\": \"" + p.letter
+             + "\", \"title\": " + Quoted(p.title) + ", \"optionLabel\": "
+             + Quoted(OptionLabel(p.option)) + ", \"optionInHand\": "
+             + (OptionEnabledFor(static_cast<int>(i), true) ? "true" : "false")
+             + ", \"hasOption\": "
+             + (OptionEnabledFor(static_cast<int>(i), false) ? "true" : "false")
+             + ", \"help\": " + std::to_string(p.helpContext) + "}";
+    }
+    j += "\n],\n";
+
+    // The read-outs with the value each shows and the arrows that step it.
+    struct Spin {
+        const char *value;
+        SpinValue which;
+        const char *readOut;
+        const char *arrows;
+    };
+    const Spin spins[] = {{"w", SpinValue::w, "Sollwert", "SollwertUpDown"},
+                          {"Z", SpinValue::Z, "Stoergroesse", "StoergroesseUpDown"},
+                          {"y", SpinValue::y, "Stellgroesse", "StellgroesseUpDown"},
+                          {"Tn", SpinValue::Tn, "Nachstellzeit", "NachstellzeitUpDown"},
+                          {"Kr", SpinValue::Kr, "Verstaerkung", "VerstaerkungUpDown"},
+                          {"Tv", SpinValue::Tv, "Vorhaltezeit", "VorhaltezeitUpDown"}};
+    j += "\"spins\": [";
+    first = true;
+    for (const Spin &s : spins) {
+        const SpinRange r = RangeOf(s.which);
+        j += std::string(first ? "\n  " : ",\n  ") + "{\"value\": \"" + s.value
+             + "\", \"index\": " + std::to_string(static_cast<int>(s.which))
+             + ", \"readOut\": \"" + s.readOut + "\", \"arrows\": \"" + s.arrows
+             + "\", \"step\": " + Number(r.step) + ", \"lo\": " + Number(r.lo)
+             + ", \"hi\": " + Number(r.hi) + "}";
+        first = false;
+    }
+    j += "\n],\n";
+    j += "\"speed\": {\"readOut\": \"Interval\", \"arrows\": \"SpeedUpDown\", \"min\": "
+         + std::to_string(MinSpeed) + ", \"max\": " + std::to_string(MaxSpeed) + "},\n";
+
+    const LoopState start{};
+    j += "\"start\": {\"w\": " + Number(start.w) + ", \"Z\": " + Number(start.Z)
+         + ", \"y\": " + Number(start.y) + ", \"Kr\": " + Number(start.Kr)
+         + ", \"Tn\": " + Number(start.Tn) + ", \"Tv\": " + Number(start.Tv)
+         + ", \"plant\": " + std::to_string(start.PlantIndex)
+         + ", \"speed\": " + std::to_string(start.Speed) + "},\n";
+
+    j += "\"settings\": {\"timeAxis\": {\"key\": " + Quoted(Settings::Zeitachse.name)
+         + ", \"fallback\": " + std::to_string(Settings::Zeitachse.fallback)
+         + "}, \"speed\": {\"key\": " + Quoted(Settings::Intervall.name)
+         + ", \"fallback\": " + std::to_string(Settings::Intervall.fallback)
+         + "}, \"background\": {\"key\": " + Quoted(Settings::Hintergrundfarbe.name)
+         + ", \"fallback\": " + std::to_string(Settings::Hintergrundfarbe.fallback) + "}},\n";
+
+    j += "\"window\": {\"toolBarHeight\": " + std::to_string(layout::ToolBarHeight)
+         + ", \"titlePanelHeight\": " + std::to_string(layout::TitlePanelHeight)
+         + ", \"controlPanelWidth\": " + std::to_string(layout::ControlPanelWidth)
+         + ", \"controlPanelHeight\": " + std::to_string(layout::ControlPanelHeight)
+         + ", \"panelLeft\": " + std::to_string(layout::PanelLeft)
+         + ", \"designWidth\": " + std::to_string(layout::DesignWidth)
+         + ", \"designHeight\": " + std::to_string(layout::DesignHeight)
+         + ", \"fontPixels\": " + std::to_string(layout::WindowFontPixels)
+         + ", \"help\": " + std::to_string(layout::WindowHelpContext) + "},\n";
+
+    const auto legend = [&](const auto &letters) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < letters.size(); ++i)
+            out += std::string(i ? ", " : "") + "{\"text\": " + Quoted(letters[i].text)
+                   + ", \"slot\": " + std::to_string(letters[i].colourSlot)
+                   + ", \"colour\": " + Colour(letters[i].fixedColour)
+                   + ", \"below\": " + std::to_string(letters[i].below) + "}";
+        return out + "]";
+    };
+    const auto colours = [&](std::uint32_t back) {
+        std::string out = "[";
+        const TraceColorTable t = TraceColorsFor(back);
+        for (std::size_t i = 0; i < t.size(); ++i)
+            out += std::string(i ? ", " : "") + Colour(t[i]);
+        return out + "]";
+    };
+    j += "\"chart\": {\"imageInset\": " + std::to_string(ImageInset)
+         + ", \"sideMargin\": " + std::to_string(PlotSideMargin)
+         + ", \"endMargin\": " + std::to_string(PlotEndMargin)
+         + ", \"valueLabelGap\": " + std::to_string(ValueLabelGap)
+         + ", \"valueLabelDrop\": " + std::to_string(ValueLabelDrop)
+         + ", \"legendGap\": " + std::to_string(LegendGap)
+         + ", \"scaleLabelRise\": " + std::to_string(ScaleLabelRise)
+         + ", \"controllerRange\": [" + std::to_string(ChartValueRange(ControllerChart).lo) + ", "
+         + std::to_string(ChartValueRange(ControllerChart).hi) + "], \"plantRange\": ["
+         + std::to_string(ChartValueRange(PlantChart).lo) + ", "
+         + std::to_string(ChartValueRange(PlantChart).hi) + "], \"controllerLegend\": "
+         + legend(ControllerLegend) + ", \"plantLegend\": " + legend(PlantLegend)
+         + ", \"white\": " + Colour(White) + ", \"black\": " + Colour(Black)
+         + ", \"coloursOnWhite\": " + colours(White) + ", \"coloursOnBlack\": " + colours(Black)
+         + ", \"defaultTimeAxis\": " + std::to_string(DefaultTimeAxisLength)
+         + ", \"fontPixels\": " + std::to_string(ChartFontPixelSize) + ", \"dotPattern\": ["
+         + std::to_string(LineStylePatterns[static_cast<std::size_t>(PenStyle::Dot)].runs[0]) + ", "
+         + std::to_string(LineStylePatterns[static_cast<std::size_t>(PenStyle::Dot)].runs[1]) + "]"
+         + ", \"fontFamily\": " + QuotedText(ChartFontFamily()) + "},\n";
+
+    j += "\"texts\": {\"off\": " + QuotedText(ParameterReadoutText(0))
+         + ", \"handTitle\": " + QuotedText(HandModeTitleText())
+         + ", \"controllerTitles\": [";
+    // The controller title for each set of parts that are on (bit 0 Kr,
+    // bit 1 Tn, bit 2 Tv).
+    for (int parts = 0; parts < 8; ++parts)
+        j += std::string(parts ? ", " : "")
+             + QuotedText(ControllerTitleText(parts & 1, (parts >> 1) & 1, (parts >> 2) & 1));
+    j += "]},\n";
+    j += "\"timing\": {\"resetPeriod\": " + std::to_string(ResetTimerPeriod)
+         + ", \"repeatDelay\": " + std::to_string(ArrowRepeatDelay)
+         + ", \"repeatInterval\": " + std::to_string(ArrowRepeatInterval) + "}\n";
+    j += "}\n";
+    std::fputs(j.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

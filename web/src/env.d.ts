@@ -1,0 +1,9 @@
+declare module '@facts' {
+  const facts: import('./facts').Facts;
+  export default facts;
+}
+declare module '@core' {
+  const createKavlonCore: (options?: object) => Promise<import('./core').CoreModule>;
+  export default createKavlonCore;
+}
+declare module '*.css';

@@ -1,0 +1,228 @@
+// The browser page in Debian's Chromium, opened from file:// as a teacher
+// opens it: controls found by role and German name, the loop driven by
+// keyboard and mouse, the page's samples against kavlon-sim.mjs, sizes,
+// ratio 2, black background, stored settings and the error sentence.
+//   node web/tests/page.mjs
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = resolve(fileURLToPath(import.meta.url), '../../..');
+const url = pathToFileURL(join(root, 'web/dist/kavlon.html')).href;
+const facts = JSON.parse(readFileSync(process.env.KAVLON_FACTS ?? join(root, 'build/default/web/facts/facts.json'), 'utf8'));
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+
+let failures = 0;
+function check(ok, what) {
+  if (!ok) {
+    ++failures;
+    console.log(`FAIL ${what}`);
+  }
+}
+
+async function open(options = {}, init) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...options });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+  if (init) await page.addInitScript(init);
+  await page.goto(url);
+  if (!init) await page.waitForFunction(() => window.__kavlon);
+  return { context, page, errors };
+}
+
+const hook = (page, f, arg) => page.evaluate(f, arg);
+const spin = (page, value) => page.getByRole('spinbutton', { name: labelOf(value), exact: true });
+function labelOf(value) {
+  const readOut = facts.spins.find((s) => s.value === value).readOut;
+  const parent = facts.controls.find((c) => c.name === readOut).parent;
+  return facts.controls.find((c) => c.parent === parent && c.kind === 'Label').caption.replace(/:$/, '');
+}
+const plantButton = (page, i) => page.getByRole('button', { name: facts.plants[i].title, exact: true });
+const radioIn = (page, panel, caption) => page.locator(`[data-name="${panel}"]`).getByRole('radio', { name: caption });
+
+// The colour at a chart pixel as [r, g, b].
+const pixel = (page, chart, x, y) => page.evaluate(([name, px, py]) => {
+  const c = document.querySelector(`[data-name="${name}"]`);
+  return Array.from(c.getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3));
+}, [chart, x, y]);
+
+{
+  // Start with space, w by keyboard and by an arrow click, the x trace in red
+  // and the time scale moving.
+  const { context, page, errors } = await open();
+  check(await plantButton(page, 0).getAttribute('aria-pressed') === 'true', 'plant A is chosen at the start');
+  await page.keyboard.press('Space');
+  check(await hook(page, () => window.__kavlon.running()), 'space starts the loop');
+  const w = spin(page, 'w');
+  await w.focus();
+  await page.keyboard.press('ArrowUp');
+  check(await w.getAttribute('aria-valuenow') === String(facts.start.w + facts.spins[0].step), 'Up steps w once');
+  await page.locator('[data-name="SollwertUpDown"] button.up').click();
+  check(await w.textContent() === String(facts.start.w + 2 * facts.spins[0].step), 'an arrow click steps w');
+  await page.keyboard.press('PageDown');
+  check(await w.textContent() === String(facts.start.w - 8 * facts.spins[0].step), 'Page Down steps w ten times');
+  const speed = page.getByRole('spinbutton', { name: labelOfSpeed() });
+  await speed.focus();
+  await page.keyboard.press('PageUp');
+  check(await speed.textContent() === String(facts.speed.max), 'Page Up takes the speed to its top');
+  // The new period acts from the next tick on, as the window's timer's does.
+  await page.waitForTimeout(1100);
+  const before = await hook(page, () => window.__kavlon.loop.tickCount());
+  await page.waitForTimeout(1200);
+  const after = await hook(page, () => window.__kavlon.loop.tickCount());
+  check(after - before >= 8 && after - before <= 14, `speed 100 runs ten ticks a second (${after - before} in 1.2 s)`);
+  // A hidden tab pauses; back again, the loop goes on without catching up.
+  const setHidden = (hidden) => hook(page, (h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await hook(page, () => window.__kavlon.loop.tickCount());
+  await page.waitForTimeout(800);
+  check(await hook(page, () => window.__kavlon.loop.tickCount()) === hiddenAt, 'a hidden tab pauses the loop');
+  await setHidden(false);
+  await page.waitForTimeout(250);
+  const resumed = await hook(page, () => window.__kavlon.loop.tickCount()) - hiddenAt;
+  check(resumed >= 1 && resumed <= 4, `the loop resumes without a jump (${resumed} ticks in 0.25 s)`);
+  await page.keyboard.press('Space');
+  check(!(await hook(page, () => window.__kavlon.running())), 'space stops the loop');
+  await hook(page, () => window.__kavlon.tick(200));
+  await page.waitForTimeout(100);
+  // The last x sample's place on the plant chart shows the x pen's colour.
+  const at = await hook(page, () => {
+    const k = window.__kavlon;
+    const g = k.geometry();
+    const count = k.loop.gather();
+    const stride = k.loop.stride();
+    const n = stride - 1;
+    const round = (v) => Math.round(v);
+    const x = g.plotLeft + round((n - count) * g.pxPerSample) + round((count - 2) * g.pxPerSample);
+    return { x, y: k.loop.rows()[4 * stride + count - 2], labels: k.loop.labels() };
+  });
+  const xs = [];
+  for (let dx = -1; dx <= 1; ++dx) for (let dy = -1; dy <= 1; ++dy) xs.push(await pixel(page, 'RegelstreckeImage', at.x + dx, at.y + dy));
+  check(xs.some(([r, g, b]) => r > 200 && g < 80 && b < 80), `the x trace is red at its last sample (${JSON.stringify(xs)})`);
+  check(/^\d+\t60\t/m.test(at.labels), 'the time scale carries its 60 s label');
+  check(errors.length === 0, `no page errors: ${errors.join('; ')}`);
+  await context.close();
+}
+
+function labelOfSpeed() {
+  const parent = facts.controls.find((c) => c.name === facts.speed.readOut).parent;
+  return facts.controls.find((c) => c.parent === parent && c.kind === 'Label').caption.replace(/:$/, '');
+}
+
+{
+  // Plant, mode, ARWU and option: enabling rules and the reset that follows.
+  const { context, page } = await open();
+  const withOption = facts.plants.findIndex((p) => p.hasOption && p.optionInHand);
+  const handOff = facts.plants.findIndex((p) => p.hasOption && !p.optionInHand);
+  await page.keyboard.press('Space');
+  await hook(page, () => window.__kavlon.tick(30));
+  await plantButton(page, withOption).click();
+  check(await hook(page, () => window.__kavlon.loop.tickCount()) === 0, 'a plant choice resets the loop');
+  check(!(await hook(page, () => window.__kavlon.running())), 'a plant choice stops the loop');
+  check(await page.locator('[data-name="OptionLabel"]').textContent() === facts.plants[withOption].optionLabel, 'the option label follows the plant');
+  await radioIn(page, 'SwitchPanel', 'Hand').check();
+  check(await spin(page, 'Tn').getAttribute('aria-disabled') === 'true', 'manual mode disables Tn');
+  check(await page.locator('[data-name="StellgroesseUpDown"] button.up').isEnabled(), 'manual mode enables the y arrows');
+  check(await radioIn(page, 'OptionPanel', 'Ein').isEnabled(), `the option of plant ${facts.plants[withOption].letter} works in manual mode`);
+  await plantButton(page, handOff).click();
+  check(await radioIn(page, 'OptionPanel', 'Ein').isDisabled(), `the option of plant ${facts.plants[handOff].letter} is off in manual mode`);
+  await radioIn(page, 'SwitchPanel', 'Regler').check();
+  check(await radioIn(page, 'OptionPanel', 'Ein').isEnabled(), 'and on in controller mode');
+  await radioIn(page, 'ARWUPanel', 'Ein').check();
+  await radioIn(page, 'OptionPanel', 'Ein').check();
+  check(await hook(page, () => window.__kavlon.loop.arwuSwitch() && window.__kavlon.loop.optionSwitch()), 'ARWU and option switch on');
+  await hook(page, () => window.__kavlon.tick(5));
+  await page.keyboard.press('Escape');
+  check(await hook(page, () => window.__kavlon.loop.tickCount()) === 0, 'Esc resets the loop');
+  await context.close();
+}
+
+{
+  // The page's loop for a fixed schedule equals kavlon-sim.mjs for it.
+  const { context, page } = await open();
+  await plantButton(page, 1).click();
+  await hook(page, () => window.__kavlon.tick(50));
+  await spin(page, 'w').focus();
+  await page.keyboard.press('ArrowUp');
+  await hook(page, () => window.__kavlon.tick(100));
+  await radioIn(page, 'SwitchPanel', 'Hand').check();
+  await spin(page, 'Z').focus();
+  await page.keyboard.press('PageUp');
+  await hook(page, () => window.__kavlon.tick(150));
+  const samples = await hook(page, () => window.__kavlon.samples());
+  const z = facts.start.Z + 10 * facts.spins.find((s) => s.value === 'Z').step;
+  const cli = spawnSync(process.execPath, ['--no-experimental-fetch', join(root, 'web/dist/kavlon-sim.mjs'), '--plant', 'B',
+    '--ticks', '300', '--at', `50:w=${facts.start.w + facts.spins[0].step}`, '--at', '150:mode=hand', '--at', `150:z=${z}`],
+  { encoding: 'utf8' });
+  const expected = cli.stdout.trim().split('\n').slice(1).map((l) => l.split(',').map(Number));
+  // Trace order yp, yi, yd, w, x, y, Z; CSV columns t,w,x,y,yp,yi,yd,Z.
+  const columns = { 3: 1, 4: 2, 5: 3, 6: 7 };
+  let worst = 0;
+  check(samples.count === 300 && expected.length === 300, `300 ticks both ways (${samples.count}, ${expected.length})`);
+  for (const [trace, column] of Object.entries(columns)) {
+    for (let i = 0; i < Math.min(samples.count, expected.length); ++i) {
+      const a = samples.traces[trace][i];
+      const b = expected[i][column];
+      worst = Math.max(worst, Math.abs(a - b) / Math.max(1, Math.abs(b)));
+    }
+  }
+  check(worst <= 1e-12, `the page's samples equal kavlon-sim.mjs (worst relative difference ${worst})`);
+  await context.close();
+}
+
+{
+  // Size, ratio 2, black background, stored and damaged settings, errors.
+  const { context, page } = await open({ viewport: { width: 1024, height: 600 }, deviceScaleFactor: 2 });
+  const g = await hook(page, () => window.__kavlon.geometry());
+  const css = await page.locator('[data-name="ReglerImage"]').evaluate((c) => [c.width, c.clientWidth]);
+  check(g.ratio === 2 && css[0] === 2 * css[1], `ratio 2 draws at device pixels (${css})`);
+  await page.setViewportSize({ width: 1600, height: 900 });
+  await page.waitForFunction((w) => window.__kavlon.geometry().width !== w, g.width);
+  await page.getByText(facts.menu.Optionen.caption.replace('&', '')).click();
+  await page.getByRole('menuitemcheckbox').click();
+  await page.getByText(facts.menu.Optionen.caption.replace('&', '')).click();
+  await page.getByRole('menuitemradio', { name: facts.menu.Zeitachse300.caption }).click();
+  await page.waitForTimeout(50);
+  check((await pixel(page, 'ReglerImage', 4, 4)).every((v) => v === 0), 'black background');
+  await page.reload();
+  await page.waitForFunction(() => window.__kavlon);
+  check(await hook(page, () => window.__kavlon.loop.stride()) === 301, 'the time axis is kept over a reload');
+  check((await pixel(page, 'ReglerImage', 4, 4)).every((v) => v === 0), 'the background is kept over a reload');
+  await page.evaluate((k) => localStorage.setItem(`Kavlon2/${k}`, 'kaputt'), facts.settings.timeAxis.key);
+  await page.evaluate(() => localStorage.setItem('Kavlon2/w', '99999'));
+  await page.reload();
+  await page.waitForFunction(() => window.__kavlon);
+  check(await hook(page, () => window.__kavlon.loop.stride()) === facts.settings.timeAxis.fallback + 1, 'a damaged time axis falls back');
+  check(await hook(page, () => window.__kavlon.loop.value('w')) === facts.start.w, 'a foreign w falls back');
+  await context.close();
+
+  // A finger: a tap beside the drawn arrow still counts, a press held repeats.
+  const touch = await open({ hasTouch: true, isMobile: true });
+  const up = await touch.page.locator('[data-name="SollwertUpDown"] button.up').boundingBox();
+  await touch.page.touchscreen.tap(up.x + up.width / 2, up.y + up.height + 10);
+  check(await touch.page.evaluate(() => window.__kavlon.loop.value('w')) === facts.start.w + facts.spins[0].step,
+    'a tap 10 px below the arrow steps w');
+  await touch.page.mouse.move(up.x + up.width / 2, up.y + up.height / 2);
+  await touch.page.mouse.down();
+  await touch.page.waitForTimeout(900);
+  await touch.page.mouse.up();
+  check(await touch.page.evaluate(() => window.__kavlon.loop.value('w')) >= facts.start.w + 4 * facts.spins[0].step,
+    'holding an arrow repeats');
+  await touch.context.close();
+
+  const broken = await open({}, () => { delete window.WebAssembly; });
+  await broken.page.waitForSelector('#fehler:not([hidden])');
+  check(/WebAssembly/.test(await broken.page.locator('#fehler').textContent()), 'without WebAssembly one German sentence');
+  await broken.context.close();
+}
+
+await browser.close();
+console.log(failures ? `${failures} browser checks failed` : 'all browser checks passed');
+process.exit(failures ? 1 : 0);
