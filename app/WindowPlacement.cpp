@@ -17,7 +17,9 @@ namespace kavlon {
 
 QRect PlaceClearOf(const QRect &available, const QRect &keepClear, const QSize &preferred)
 {
-    constexpr int gap = 8;
+    // Between the window and the charts' data: room for the window manager's
+    // frame, which is not known before the window first shows.
+    constexpr int gap = 24;
     // Level with the charts' top, below the main window's menu and tool bar.
     const int top = keepClear.isEmpty() ? 40 : std::max(40, keepClear.top() - available.top());
     const int readable = std::clamp(preferred.height(), 1, 240);
