@@ -73,8 +73,8 @@ QString FormatKilobytes(std::uint64_t bytes, const QLocale &locale)
 }
 
 TAboutBox::TAboutBox(QWidget *parent, const MemoryQuery &query)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Info"));
@@ -162,8 +162,9 @@ void TAboutBox::OtherWindowActivated(QWindow *window)
 
 void TAboutBox::showEvent(QShowEvent *event)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
+    // Centred on the screen it is shown on (the main window's).
+    if (const QScreen *shownOn = screen()) {
+        const QRect area = shownOn->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     OKButton->setFocus();

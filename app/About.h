@@ -35,10 +35,14 @@ QString FormatKilobytes(std::uint64_t bytes, const QLocale &locale = QLocale());
 // hidden, and shown modally by the main window's "Ueber Kavlon 2" command.
 // OK, Enter, Escape and the window system's close command all close it as OK.
 //
-// Being modal it must never leave the program locked: it has no minimise
-// button, and should a window manager minimise or hide it anyway, it comes
-// back in front as soon as another window of the program is activated (a
-// click on the main window does that).
+// Being modal it must never leave the program locked: its frame offers only
+// the close button (the window manager hints say so), and should a window
+// manager minimise or hide it anyway, it comes back in front as soon as
+// another window of the program is activated (a click on the main window
+// does that). It is a window of its own rather than a dialog of the main
+// window: X11 window managers iconify a dialog's whole family with it
+// (openbox ignores the hints' ban on minimising), so minimising it must not
+// be able to take the main window along.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "app/FiguresTable.h"
 #include "app/MainFormControls.h"
 #include "app/Settings.h"
+#include "app/WindowPlacement.h"
 #include "charts/ChartFrame.h"
 #include "charts/Evaluation.h"
 
@@ -109,7 +110,7 @@ void EvaluationMenu::TableCommand()
 {
     if (!table_)
         table_ = new FiguresTable(owner_);
-    table_->ShowFor(evaluation_.Recorder());
+    table_->ShowFor(evaluation_.Recorder(), ChartsOnScreen(*controls_));
 }
 
 void EvaluationMenu::KeepReferenceCommand()

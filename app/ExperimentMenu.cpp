@@ -3,6 +3,7 @@
 #include "app/ExperimentTask.h"
 #include "app/MainFormControls.h"
 #include "app/Settings.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowServices.h"
 #include "charts/LiveCharts.h"
 #include "session/LoopSession.h"
@@ -42,6 +43,7 @@ void ExperimentMenu::Attach(const MainFormControls &controls)
     };
     for (const auto &[item, command] : commands)
         QObject::connect(item, &QAction::triggered, item, [this, command] { (this->*command)(); });
+    controls_ = &controls;
     restartItem_ = controls.VersuchNeuStarten;
     closeItem_ = controls.VersuchSchliessen;
     taskItem_ = controls.VersuchAufgabe;
@@ -130,7 +132,8 @@ void ExperimentMenu::ShowTaskCommand()
         return;
     if (!task_)
         task_ = new ExperimentTaskWindow(window_.DialogParent());
-    task_->ShowExperiment(*experiment_, QFileInfo(path_).fileName());
+    task_->ShowExperiment(*experiment_, QFileInfo(path_).fileName(),
+                          controls_ ? ChartsOnScreen(*controls_) : QRect());
 }
 
 ExperimentTaskWindow *ExperimentMenu::TaskWindow() const { return task_; }

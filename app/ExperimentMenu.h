@@ -76,6 +76,7 @@ private:
     LoopSession &session_;
     WindowServices &window_;
     SettingsStore *store_ = nullptr;
+    const MainFormControls *controls_ = nullptr; // the charts the task sheet keeps clear of
     QAction *restartItem_ = nullptr;
     QAction *closeItem_ = nullptr;
     QAction *taskItem_ = nullptr;

@@ -1,10 +1,9 @@
 #include "app/ExperimentTask.h"
 
+#include "app/WindowPlacement.h"
 #include "charts/NumberText.h"
 #include "experiment/ExperimentFile.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -41,10 +40,11 @@ QString ChangeText(const ScheduledEvent &e)
 } // namespace
 
 ExperimentTaskWindow::ExperimentTaskWindow(QWidget *owner)
-    : QWidget(owner, Qt::Tool), owner_(owner), text_(new QTextBrowser(this))
+    : QWidget(owner, Qt::Tool), text_(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("VersuchAufgabe"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    CloseOnEscape(this);
     text_->setObjectName(QStringLiteral("VersuchAufgabeText"));
     text_->setOpenLinks(false);
     auto *layout = new QVBoxLayout(this);
@@ -53,7 +53,8 @@ ExperimentTaskWindow::ExperimentTaskWindow(QWidget *owner)
     resize(SheetWidth, 480);
 }
 
-void ExperimentTaskWindow::ShowExperiment(const Experiment &x, const QString &fileName)
+void ExperimentTaskWindow::ShowExperiment(const Experiment &x, const QString &fileName,
+                                          const QRect &keepClear)
 {
     const QString title = QString::fromStdString(x.title);
     setWindowTitle(QStringLiteral("Versuch: ") + (title.isEmpty() ? fileName : title));
@@ -79,26 +80,9 @@ void ExperimentTaskWindow::ShowExperiment(const Experiment &x, const QString &fi
         html += QStringLiteral("</ul>");
     }
     text_->setHtml(html);
-    PlaceBesideOwner();
-    show();
-    raise();
+    ShowClearOf(this, keepClear);
 }
 
 QString ExperimentTaskWindow::Text() const { return text_->toPlainText(); }
-
-void ExperimentTaskWindow::PlaceBesideOwner()
-{
-    if (!owner_)
-        return;
-    const QRect frame = owner_->frameGeometry();
-    const QScreen *screen = owner_->screen() ? owner_->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    resize(SheetWidth, qMax(240, frame.height() / 2));
-    // Right of the window where the screen has room, else over its right edge.
-    int left = frame.right() + 1;
-    if (area.isValid() && left + width() > area.right())
-        left = qMax(area.left(), area.right() - width());
-    move(left, frame.top());
-}
 
 } // namespace kavlon

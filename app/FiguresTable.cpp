@@ -2,6 +2,7 @@
 
 #include "analysis/RunRecorder.h"
 #include "app/NumberFormat.h"
+#include "app/WindowPlacement.h"
 #include "output/ReadoutText.h"
 
 #include <QHeaderView>
@@ -27,6 +28,7 @@ FiguresTable::FiguresTable(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("KennwerteTabelle"));
     setWindowTitle(QStringLiteral("Kennwerte-Tabelle"));
+    CloseOnEscape(this);
 
     const QStringList titles = ColumnTitles();
     table_ = new QTableWidget(0, static_cast<int>(titles.size()), this);
@@ -122,7 +124,7 @@ void FiguresTable::Refresh(const RunRecorder &recorder)
         SetRow(completedRows, QStringLiteral("vorl\u00E4ufig"), *current);
 }
 
-void FiguresTable::ShowFor(const RunRecorder &recorder)
+void FiguresTable::ShowFor(const RunRecorder &recorder, const QRect &keepClear)
 {
     const bool first = !filled_;
     filled_ = false; // the rows may be stale after a time out of sight
@@ -138,8 +140,7 @@ void FiguresTable::ShowFor(const RunRecorder &recorder)
                            + 2 * table_->frameWidth() + 8;
         resize(width, height);
     }
-    show();
-    raise();
+    ShowClearOf(this, keepClear);
     activateWindow();
 }
 

@@ -19,15 +19,17 @@ class RunRecorder;
 // recorder keeps, oldest first, and the running segment in the last row with
 // "vorläufig" as its row title, since its figures still change. Not modal:
 // the loop runs on while it is open, and the main window refreshes it after
-// every tick.
+// every tick. Esc closes it.
 class FiguresTable : public QWidget {
     Q_OBJECT
 public:
     // A window of its own that belongs to `owner` and goes with it.
     explicit FiguresTable(QWidget *owner);
 
-    // Fills the table from the recorder and shows the window in front.
-    void ShowFor(const RunRecorder &recorder);
+    // Fills the table from the recorder and shows the window in front. A
+    // window that was not open opens as the help does, clear of `keepClear`
+    // (the charts' newest data, in screen coordinates).
+    void ShowFor(const RunRecorder &recorder, const QRect &keepClear = QRect());
     // Brings the rows up to date; the completed rows are rebuilt only when the
     // recorder completed another segment.
     void Refresh(const RunRecorder &recorder);

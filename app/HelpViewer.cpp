@@ -1,5 +1,7 @@
 #include "app/HelpViewer.h"
 
+#include "app/WindowPlacement.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,8 +13,6 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace kavlon {
 
@@ -49,7 +49,8 @@ bool HelpViewer::Call(QWidget *owner, const QString &helpFile, HelpCommand comma
         const QScreen *screen =
             owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
         if (screen != nullptr)
-            viewer->setGeometry(Placement(screen->availableGeometry(), keepClear, viewer->size()));
+            viewer->setGeometry(
+                PlaceClearOf(screen->availableGeometry(), keepClear, viewer->size()));
     }
     viewer->Load(helpFile);
     if (!viewer->file.Error().isEmpty()) {
@@ -64,32 +65,17 @@ bool HelpViewer::Call(QWidget *owner, const QString &helpFile, HelpCommand comma
     // Asked from the window the operator works in, the keyboard stays there.
     const bool fromActiveOwner = owner != nullptr && owner->isActiveWindow();
     viewer->BringToFront(!fromActiveOwner);
-    // A platform that activates every window it shows is told to give the
-    // keyboard back (its activation may still be on the way).
-    if (fromActiveOwner)
+    // X11 window managers leave the keyboard where it is for a window shown
+    // without activation; asked to activate the owner all the same, they
+    // raise it over the viewer (openbox, xfwm4), which then looks as if it
+    // had not opened. Other platforms may activate every window they show
+    // (the offscreen one does): they are told to give the keyboard back (their
+    // activation may still be on the way), and the viewer goes in front again.
+    if (fromActiveOwner && QGuiApplication::platformName() != QLatin1String("xcb")) {
         owner->activateWindow();
+        viewer->raise();
+    }
     return true;
-}
-
-QRect HelpViewer::Placement(const QRect &available, const QRect &keepClear, const QSize &preferred)
-{
-    constexpr int gap = 8;
-    constexpr int top = 40;
-    const int height = std::max(1, std::min(preferred.height(), available.height() - top));
-    const int y = available.top() + std::min(top, std::max(0, available.height() - height));
-    const int maxWidth = std::max(1, std::min(preferred.width(), available.width()));
-    if (keepClear.isEmpty())
-        return {available.left(), y, maxWidth, height};
-
-    const int roomRight = available.right() - keepClear.right() - gap;
-    if (roomRight >= std::min(MinimumWidth, maxWidth))
-        return {keepClear.right() + 1 + gap, y, std::min(maxWidth, roomRight), height};
-
-    // At the left edge, ending before the newest third of the charts.
-    const int uncoveredFrom = keepClear.right() - keepClear.width() / 3 - gap;
-    const int width =
-        std::clamp(uncoveredFrom - available.left(), std::min(MinimumWidth, maxWidth), maxWidth);
-    return {available.left(), y, width, height};
 }
 
 HelpViewer *HelpViewer::Instance() { return theViewer.data(); }
@@ -121,6 +107,7 @@ HelpViewer::HelpViewer()
     // window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("HelpViewer"));
+    CloseOnEscape(this);
     setWindowTitle(QStringLiteral("Kavlon 2 - Hilfe"));
 
     auto *findButton = new QPushButton(QStringLiteral("&Hilfethemen"), this);

@@ -31,6 +31,7 @@ enum class HelpCommand : unsigned {
 // number, or "hilfe" for the topic on using the viewer) and runs to the next
 // marker; the first <h1> of a topic is its title. One viewer window serves the
 // whole application; it is created on first use and owned by nobody but itself.
+// Esc closes it, as it closes the task sheet and the figures table.
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
@@ -40,20 +41,12 @@ public:
     // as a German message. Returns false only when the command is unknown.
     //
     // keepClear (screen coordinates) is what a newly opened viewer must not
-    // cover: the charts' newest data at their right edge. A command from the
-    // active owner leaves the keyboard with the owner, so that its keys (space
-    // starts and stops the loop) keep working while the help is read.
+    // cover: the charts' newest data at their right edge (PlaceClearOf). The
+    // viewer opens in front of the owner; a command from the active owner
+    // leaves the keyboard with the owner, so that its keys (space starts and
+    // stops the loop) keep working while the help is read.
     static bool Call(QWidget *owner, const QString &helpFile, HelpCommand command, int data,
                      const QRect &keepClear = QRect());
-
-    // Where a viewer of the preferred size opens on a screen's available area:
-    // to the right of keepClear when there is room for a readable viewer,
-    // else at the left edge of the screen and no wider than leaves the right
-    // third of keepClear (the newest data) uncovered, as far as the smallest
-    // readable width allows. Always within the area.
-    static QRect Placement(const QRect &available, const QRect &keepClear, const QSize &preferred);
-    // Narrower than this a topic is hard to read.
-    static constexpr int MinimumWidth = 360;
 
     // The viewer window if one is open (tests and shutdown), else nullptr.
     static HelpViewer *Instance();

@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QWindow>
+#include <QCoreApplication>
 
 namespace kavlon {
 
@@ -74,6 +74,7 @@ TKavlonMain::TKavlonMain(QWidget *parent)
     connect(&timer_, &QTimer::timeout, this, &TKavlonMain::ActionOnTimer);
     // Key preview: the window sees space and Escape before the focused control.
     keyPreview_.Start();
+    QCoreApplication::instance()->installEventFilter(&screenFit_);
     FormCreate();
 }
 
@@ -600,13 +601,12 @@ void TKavlonMain::ShowOutputFailure(const QString &message)
 
 void TKavlonMain::AboutItClick()
 {
-    // The dialog made at program start, shown modally: the window waits here
-    // until the operator closes it.
+    // The dialog made at program start, shown modally on this window's
+    // screen: the window waits here until the operator closes it. It is no
+    // transient of this window: some window managers (openbox) iconify a
+    // transient's whole family with it.
     if (TAboutBox *box = TAboutBox::Current()) {
-        // Kept above this window by the window manager, as its dialog.
-        box->winId();
-        if (QWindow *dialogWindow = box->windowHandle())
-            dialogWindow->setTransientParent(windowHandle());
+        box->setScreen(screen());
         box->exec();
     }
 }
@@ -617,12 +617,7 @@ void TKavlonMain::AboutItClick()
 void TKavlonMain::CallHelp(HelpCommand command, int number)
 {
     // A viewer that opens keeps clear of both charts' newest data.
-    QRect charts;
-    for (const QWidget *chart : {static_cast<const QWidget *>(controls_.ReglerImage),
-                                 static_cast<const QWidget *>(controls_.RegelstreckeImage)})
-        if (chart->isVisible())
-            charts |= QRect(chart->mapToGlobal(QPoint(0, 0)), chart->size());
-    HelpViewer::Call(this, helpFilePath_, command, number, charts);
+    HelpViewer::Call(this, helpFilePath_, command, number, ChartsOnScreen(controls_));
 }
 
 void TKavlonMain::GeneralHelpClick() { CallHelp(HelpCommand::Context, layout::WindowHelpContext); }

@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "app/SpinArrows.h"
 #include "app/TuningMenu.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowServices.h"
 #include "charts/Evaluation.h"
 #include "charts/LiveCharts.h"
@@ -207,6 +208,8 @@ private:
     bool closed_ = false;
     bool damageTold_ = false;
     KeyPreview keyPreview_;
+    // Every other window opens on this window's screen, within its frame.
+    ScreenFit screenFit_{this};
 
     // The controls the handlers work on, as BuildMainForm made them.
     MainFormControls controls_;

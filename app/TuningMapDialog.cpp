@@ -1,5 +1,6 @@
 #include "app/TuningMapDialog.h"
 
+#include "app/WindowPlacement.h"
 #include "charts/NumberText.h"
 
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -168,6 +170,9 @@ void TuningMapDialog::Redraw()
     if (!HasMap())
         return;
     view_->SetMap(DrawTuningMap(plan_, cells_, Metric(), MapView()));
+    // Grown by its map, the dialog stays within the screen.
+    layout()->activate();
+    FitOnScreen(this);
 }
 
 SweepMetric TuningMapDialog::Metric() const
@@ -185,6 +190,16 @@ TuningMapView TuningMapDialog::MapView() const
     view.currentKr = currentKr_;
     view.currentTn = currentTn_;
     view.pixelRatio = view_->DisplayRatio();
+    // No larger than the screen leaves room for beside the dialog's other
+    // parts (above and below it), down to a size that still reads.
+    if (const QScreen *screen = ScreenOf(this)) {
+        const QSize area = screen->availableGeometry().size().shrunkBy(FrameOf(this));
+        const QMargins margins = layout()->contentsMargins();
+        const int others = layout()->totalMinimumSize().height() - view_->minimumHeight();
+        view.width = std::clamp(area.width() - margins.left() - margins.right(), 480, view.width);
+        view.panelHeight =
+            std::clamp((area.height() - others) / plan_.TvCount(), 320, view.panelHeight);
+    }
     return view;
 }
 

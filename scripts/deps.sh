@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-urw-base35 fontconfig
   xvfb xauth imagemagick poppler-utils
+  openbox xfwm4 dbus-daemon x11-utils xdotool
   qt6-translations-l10n
   dpkg-dev appstream lintian file desktop-file-utils man-db binutils
 )

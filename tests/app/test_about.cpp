@@ -108,8 +108,11 @@ TEST_F(AboutBoxTest, DialogFrameAndItems)
     const Qt::WindowFlags flags = box.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    // Only the close button (Qt gives it the window menu that goes with it): a
+    // window of its own, whose minimising cannot take the main window along.
+    EXPECT_EQ(box.windowType(), Qt::Window);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(TAboutBox::Current(), &box);
@@ -268,7 +271,8 @@ TEST_F(AboutCommandTest, AHiddenDialogComesBackWhenTheMainWindowIsActivated)
     bool blockedMain = false;
     QTimer::singleShot(0, &box, [&] {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-        EXPECT_EQ(box.windowHandle()->transientParent(), win.windowHandle());
+        EXPECT_EQ(box.windowHandle()->transientParent(), nullptr);
+        EXPECT_EQ(box.screen(), win.screen());
         box.showMinimized();
         QCoreApplication::processEvents();
         minimisedMeanwhile = box.isMinimized();

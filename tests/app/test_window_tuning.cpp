@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -236,7 +237,9 @@ TEST_F(TuningTest, TuningMapIsDrawnAtTheScreensResolution)
     TuningMapWidget *view = map.View();
     const QImage one = view->Map();
     ASSERT_EQ(one.devicePixelRatio(), 1);
-    ASSERT_EQ(one.size(), TuningMapSize(plan, TuningMapView{}));
+    // (The test's 800-pixel screen leaves the map a little narrower.)
+    ASSERT_EQ(one.size(), TuningMapSize(plan, map.MapView()));
+    EXPECT_TRUE(map.screen()->availableGeometry().contains(map.frameGeometry()));
     const QSize points = view->size();
     ASSERT_EQ(points, one.size());
 
