@@ -4,6 +4,7 @@
 #include "app/CustomPlantDialog.h"
 #include "cli/SimRun.h"
 #include "engine/PlantTable.h"
+#include "experiment/ExperimentFile.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -143,8 +144,15 @@ TEST_F(CustomPlantTest, AnExperimentFileSelectsTheCustomPlant)
     EXPECT_EQ(PlantTitle(), QStringLiteral("Eigene Strecke: I (Ti = 20 s), PT1 (10 s), Tt = 8 s"));
     EXPECT_TRUE(Item("EigeneStrecke")->isChecked());
     EXPECT_EQ(win.PlantHelpContext(), 1108);
-    // The dialog opens with the file's values.
+    // The dialog opens with the file's values, and saving the settings as an
+    // experiment keeps them.
     EXPECT_EQ(OpenDialog().Values(), win.Loop().Custom);
+    const QString path = dir_.path() + QStringLiteral("/eigene.kversuch");
+    ASSERT_TRUE(win.ExperimentCommands().Save(path));
+    const ExperimentReadResult saved = ReadExperimentFile(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    EXPECT_EQ(saved.experiment.settings.plant, CustomPlantIndex);
+    EXPECT_EQ(ResolveCustomPlant(saved.experiment.settings.custom), win.Loop().Custom);
 }
 
 // A stored value that is no number or lies off its range or grid takes its
