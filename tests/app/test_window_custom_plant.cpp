@@ -5,8 +5,12 @@
 #include "cli/SimRun.h"
 #include "engine/PlantTable.h"
 #include "experiment/ExperimentFile.h"
+#include "output/ExportInputs.h"
+#include "output/ExportTargets.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -108,6 +112,15 @@ TEST_F(CustomPlantTest, TheDialogBuildsThePlantTheLoopRuns)
         win.ActionOnTimer();
         ASSERT_EQ(win.Loop().x, expected[i]) << "tick " << i + 1;
     }
+    // The picture names the plant as its title panel does.
+    QGuiApplication::clipboard()->clear();
+    Item("Copy")->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32)
+                == RenderClipboardPicture(ExportInputsFromState(win.Loop(), win.Charts(),
+                                                                win.PrintInColor(),
+                                                                QLocale().decimalPoint()))
+                       .convertToFormat(QImage::Format_RGB32));
+
     // A tool button of a classic plant takes over again.
     ClickTool("StreckeBButton");
     EXPECT_EQ(PlantTitle(), QStringLiteral("PT3 - Regelstrecke mit Totzeit"));
