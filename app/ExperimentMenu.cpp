@@ -6,6 +6,8 @@
 #include "app/WindowPlacement.h"
 #include "app/WindowServices.h"
 #include "charts/LiveCharts.h"
+#include "engine/CustomPlant.h"
+#include "engine/PlantTable.h"
 #include "session/LoopSession.h"
 
 #include <QAction>
@@ -203,6 +205,10 @@ Experiment ExperimentMenu::SettingsAsExperiment() const
     const SwitchPositions &switches = session_.Switches();
     ExperimentSettings &s = x.settings;
     s.plant = loop.PlantIndex;
+    // The custom plant's values go with it, or the file would build another.
+    if (loop.PlantIndex == CustomPlantIndex)
+        for (const CustomValueInfo &info : CustomValues)
+            s.custom[static_cast<std::size_t>(info.which)] = ValueOf(loop.Custom, info.which);
     s.hand = switches.hand;
     s.w = loop.w;
     s.z = loop.Z;

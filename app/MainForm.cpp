@@ -13,6 +13,7 @@
 #include "output/ReadoutText.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -60,6 +61,7 @@ TKavlonMain::TKavlonMain(QWidget *parent)
     tuningMenu_.Attach(controls_);
     measuredMenu_.Attach(controls_);
     outputMenu_.Attach(controls_);
+    customPlantMenu_.Attach(controls_);
     evaluationMenu_.SetPlantOverlay([this](QPainter &p) { tuningMenu_.PaintPlantChart(p); });
     // On a screen of another ratio the charts start afresh, as after a resize.
     for (ChartView *view : {controls_.ReglerImage, controls_.RegelstreckeImage})
@@ -140,7 +142,7 @@ void TKavlonMain::FormCreate()
     UpdatePlantCaption();
 
     controls_.OptionLabel->setText(Text(OptionLabelOf(loop)));
-    EnableOption(OptionEnabledFor(loop.PlantIndex, loop.HandMode));
+    EnableOption(OptionEnabledFor(loop));
 
     curvesExist_ = true;
     timer_.stop();
@@ -179,6 +181,7 @@ void TKavlonMain::LoadSettings()
         charts_.SetTimeAxisLength(length);
 
     session_.Loop().Speed = settings_.Read(Settings::Intervall);
+    customPlantMenu_.LoadSettings();
 
     const auto bgr = static_cast<std::uint32_t>(settings_.Read(Settings::Hintergrundfarbe));
     if (bgr != charts_.BackColor()) {
@@ -494,8 +497,9 @@ void TKavlonMain::UpdateControllerCaption()
 void TKavlonMain::UpdatePlantCaption()
 {
     const LoopState &loop = session_.Loop();
-    if (loop.PlantIndex < PlantCount)
-        controls_.RegelstreckeLabelPanel->SetCaption(Text(Plants[loop.PlantIndex].title));
+    const std::string title = PlantTitleOf(loop.PlantIndex, loop.Custom);
+    if (!title.empty())
+        controls_.RegelstreckeLabelPanel->SetCaption(Text(title));
 }
 
 void TKavlonMain::ShowMode()
@@ -507,7 +511,7 @@ void TKavlonMain::ShowMode()
         UpdateControllerCaption();
     else
         controls_.ReglerLabelPanel->SetCaption(HandModeTitleText());
-    EnableOption(OptionEnabledFor(session_.Loop().PlantIndex, !controllerOn));
+    EnableOption(OptionEnabledFor(session_.Loop()));
 }
 
 void TKavlonMain::EnableOption(bool on) { SetEnabled(controls_.OptionControls, on); }
@@ -530,7 +534,18 @@ void TKavlonMain::SelectPlant(int index, const QString &optionText, QToolButton 
         checkedPlantItem_->setChecked(false);
     checkedPlantItem_ = plantMenuItem;
     checkedPlantItem_->setChecked(true);
-    plantButton->setChecked(true);
+    if (plantButton) {
+        plantButton->setChecked(true);
+    } else {
+        // An exclusive group keeps one button down: it lets go for a moment.
+        for (QToolButton *b : controls_.PlantButtons)
+            if (b->isChecked()) {
+                QButtonGroup *group = b->group();
+                group->setExclusive(false);
+                b->setChecked(false);
+                group->setExclusive(true);
+            }
+    }
     controls_.StartButton->setEnabled(true);
     controls_.StopButton->setEnabled(false);
     timer_.stop();
@@ -538,13 +553,16 @@ void TKavlonMain::SelectPlant(int index, const QString &optionText, QToolButton 
     plantHelpContext_ = plantMenuItem->property(HelpContextProperty).toInt();
     session_.ChoosePlant(index);
     UpdatePlantCaption();
-    EnableOption(OptionEnabledFor(index, session_.Loop().HandMode));
+    EnableOption(OptionEnabledFor(session_.Loop()));
 }
 
 void TKavlonMain::SelectPlantRow(int index)
 {
+    if (!PlantInfoOf(index))
+        return;
     const auto row = static_cast<std::size_t>(index);
-    SelectPlant(index, Text(OptionLabel(OptionKindOf(index))), controls_.PlantButtons[row],
+    SelectPlant(index, Text(OptionLabel(OptionKindOf(index))),
+                row < controls_.PlantButtons.size() ? controls_.PlantButtons[row] : nullptr,
                 controls_.PlantItems[row]);
 }
 

@@ -2,6 +2,7 @@
 
 #include "analysis/CsvWriter.h"
 #include "analysis/MeasuredRun.h"
+#include "app/CustomPlantMenu.h"
 #include "app/EvaluationMenu.h"
 #include "app/ExperimentMenu.h"
 #include "app/KeyPreview.h"
@@ -81,6 +82,8 @@ public:
     // The session's printer, once a print or the printer set-up made it.
     const QPrinter *Printer() const { return outputMenu_.Printer(); }
     const TuningMenu &TuningCommands() const { return tuningMenu_; }
+    // "Eigene Strecke…": its dialog and what OK does.
+    CustomPlantMenu &CustomPlantCommands() { return customPlantMenu_; }
 
     // What the menus ask of the window.
     QWidget *DialogParent() override { return this; }
@@ -149,6 +152,8 @@ public:
     void UpdateControllerCaption();
     void UpdatePlantCaption();
     void EnableOption(bool on);
+    // plantButton null: a plant without a button (the custom plant), and
+    // no plant button stays pressed.
     void SelectPlant(int index, const QString &optionText, QToolButton *plantButton,
                      QAction *plantMenuItem);
     // Sets one of the operator's values as a command would. The value must
@@ -201,6 +206,7 @@ private:
     SettingsStore settings_;
     MeasuredDataMenu measuredMenu_{session_, *this, settings_, experimentMenu_};
     OutputMenu outputMenu_{session_, *this, settings_, timer_};
+    CustomPlantMenu customPlantMenu_{session_, *this, settings_};
     bool settingsOpen_ = false;
     QString helpFilePath_ = QString::fromLatin1(HelpFileName);
     int plantHelpContext_ = 0; // the selected plant's topic

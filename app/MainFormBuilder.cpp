@@ -136,19 +136,23 @@ constexpr bool ControlsFitTheirKinds()
 }
 static_assert(ControlsFitTheirKinds(), "a control's field or handler does not fit its kind");
 
-// Every plant has exactly one tool button and one menu item.
+// Every plant has exactly one menu item, and each of the seven classic
+// plants one tool button; the custom plant has none (the tool bar stays).
 constexpr bool EachPlantOnce()
 {
     std::array<int, PlantCount> buttons{};
-    std::array<int, PlantCount> items{};
+    std::array<int, CustomPlantIndex + 1> items{};
     for (const layout::Control &c : layout::Controls)
-        if (c.plant != layout::NoPlant)
+        if (c.plant != layout::NoPlant) {
+            if (c.plant >= PlantCount)
+                return false;
             ++buttons[static_cast<std::size_t>(c.plant)];
+        }
     for (const layout::MenuItem &m : layout::Menu)
         if (m.plant != layout::NoPlant)
             ++items[static_cast<std::size_t>(m.plant)];
-    for (std::size_t i = 0; i < PlantCount; ++i)
-        if (buttons[i] != 1 || items[i] != 1)
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] != 1 || (i < buttons.size() && buttons[i] != 1))
             return false;
     return true;
 }

@@ -84,9 +84,10 @@ struct MainFormControls {
     QAction *VersuchSpeichern = nullptr;
     QAction *MesswerteSpeichern = nullptr;
 
-    // The tool button and the menu item of each plant, by plant index.
+    // The tool button and the menu item of each plant, by plant index; the
+    // custom plant has a menu item (its dialog's command) and no button.
     std::array<QToolButton *, PlantCount> PlantButtons{};
-    std::array<QAction *, PlantCount> PlantItems{};
+    std::array<QAction *, CustomPlantIndex + 1> PlantItems{};
 
     // What the mode switch and the option rule enable and disable together.
     QList<QWidget *> ControllerModeControls; // only in controller mode

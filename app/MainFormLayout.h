@@ -354,7 +354,7 @@ struct MenuItem {
     int helpContext;
     std::string_view hint;
     bool checked;
-    int plant = NoPlant; // a plant's item, kept in MainFormControls::PlantItems
+    int plant = NoPlant; // a plant's item (0..7), kept in MainFormControls::PlantItems
     Field<QAction> field = nullptr;
     Command handler = nullptr; // run when the item is triggered
     bool checkable = false;    // an on/off switch with a check mark (radio items are anyway)
@@ -418,6 +418,16 @@ constexpr MenuItem PlantItem(int plant)
     return m;
 }
 
+// The custom plant's item, a radio item among the plants; the custom plant
+// menu connects its dialog to it.
+constexpr MenuItem CustomPlantItem()
+{
+    MenuItem m = M("EigeneStrecke", "RegelStreckeMenu", CustomPlantInfo.menuCaption,
+                   PlantRadioGroup, CustomPlantInfo.helpContext, 0, StartPlant == CustomPlantIndex);
+    m.plant = CustomPlantIndex;
+    return m;
+}
+
 inline constexpr auto Menu = std::to_array<MenuItem>({
     Sub("RegelStreckeMenu", "Regelstrecken-&Auswahl"),
     PlantItem(0),
@@ -427,6 +437,7 @@ inline constexpr auto Menu = std::to_array<MenuItem>({
     PlantItem(4),
     PlantItem(5),
     PlantItem(6),
+    CustomPlantItem(),
     BarCommand("StartStop", "&Start", "Leertaste drücken")
         .KeptIn(&MainFormControls::StartStop)
         .On(&TKavlonMain::StartStopClick),

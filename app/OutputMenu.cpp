@@ -66,6 +66,7 @@ ExportInputs OutputMenu::State() const
     const MainFormControls &c = *controls_;
     in.ControllerTitle = c.ReglerLabelPanel->Caption();
     in.PlantIndex = loop.PlantIndex;
+    in.Custom = loop.Custom;
     in.Charts = &window_.Charts();
     in.HandMode = loop.HandMode;
     in.ARWUOn = loop.ARWUOn;

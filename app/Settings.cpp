@@ -1,6 +1,8 @@
 #include "app/Settings.h"
 
 #include "app/IniValueText.h"
+#include "engine/CustomPlant.h"
+#include "engine/RealText.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +11,18 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include <string>
 
 namespace kavlon {
 
 namespace {
 
 QString Key(const char *name) { return QString::fromLatin1(name); }
+
+std::string CustomKey(const CustomValueInfo &info)
+{
+    return std::string(Settings::EigeneStrecke) + '/' + std::string(info.key);
+}
 
 template <typename T> T InForce(std::optional<T> stored, const Setting<T> &setting)
 {
@@ -164,6 +172,33 @@ bool SettingsStore::Read(const Setting<bool> &setting) const
 QString SettingsStore::Read(const Setting<const char *> &setting) const
 {
     return ReadString(setting.name).value_or(QString::fromUtf8(setting.fallback));
+}
+
+CustomPlantParameters SettingsStore::ReadCustomPlant() const
+{
+    CustomValuesGiven given{};
+    for (const CustomValueInfo &info : CustomValues) {
+        const auto text = ReadString(CustomKey(info).c_str());
+        Real v = 0;
+        if (text && ReadRealText(text->toStdString(), v) && CustomValueFits(info.which, v))
+            given[static_cast<std::size_t>(info.which)] = v;
+    }
+    return ResolveCustomPlant(given);
+}
+
+bool SettingsStore::WriteCustomPlant(const CustomPlantParameters &p)
+{
+    if (!settings_) {
+        writeFailed_ = true;
+        return false;
+    }
+    for (const CustomValueInfo &info : CustomValues) {
+        char text[RealTextCapacity];
+        const char *end = WriteRealText(text, ValueOf(p, info.which));
+        settings_->setValue(QString::fromStdString(CustomKey(info)),
+                            QString::fromLatin1(text, static_cast<qsizetype>(end - text)));
+    }
+    return Sync();
 }
 
 bool SettingsStore::WriteInteger(const char *name, int value)

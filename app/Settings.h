@@ -3,6 +3,7 @@
 #include "analysis/StepMetrics.h"
 #include "charts/ChartFrame.h"
 #include "charts/OCurve.h"
+#include "engine/LoopState.h"
 #include "engine/OperatorValues.h"
 
 #include <QString>
@@ -83,6 +84,13 @@ inline constexpr Setting<bool> MesswerteDeutsch{"MesswerteDeutsch", true};
 // The folder the experiment dialogs last used; empty: the shipped experiments.
 inline constexpr Setting<const char *> VersuchOrdner{"VersuchOrdner", ""};
 
+// The custom plant's values, one key each in this group named as in the
+// plant's value table (EigeneStrecke/Ks ... EigeneStrecke/Modell_Tt), as text
+// with a decimal point. A value that is no number or lies off its range or
+// grid counts as absent and takes its default: a model value that of its
+// plant twin. The plant chosen is not stored; the window starts with A.
+inline constexpr const char *EigeneStrecke = "EigeneStrecke";
+
 } // namespace Settings
 
 inline constexpr const char *HelpFileName = "Kavlon.hlp";
@@ -132,6 +140,8 @@ public:
     int Read(const Setting<int> &setting) const;
     bool Read(const Setting<bool> &setting) const;
     QString Read(const Setting<const char *> &setting) const;
+    // The custom plant's values in force (see Settings::EigeneStrecke).
+    CustomPlantParameters ReadCustomPlant() const;
 
     // Returns false when the store is closed or the write did not reach it.
     bool WriteInteger(const char *name, int value);
@@ -144,6 +154,9 @@ public:
     {
         return WriteString(setting.name, value);
     }
+
+    // Every value of the custom plant; false as for the other writes.
+    bool WriteCustomPlant(const CustomPlantParameters &p);
 
     bool WriteFailed() const { return writeFailed_; }
     QString Location() const { return location_; }

@@ -1,6 +1,7 @@
 #include "engine/CustomPlant.h"
 
 #include "engine/PlantTable.h"
+#include "engine/Plants.h"
 
 #include <cmath>
 
@@ -110,6 +111,19 @@ std::string PlantTitleOf(int plantIndex, const CustomPlantParameters &custom)
         return std::string(CustomPlantInfo.title) + ": " + CustomPlantDescription(custom);
     const PlantInfo *info = PlantInfoOf(plantIndex);
     return info ? std::string(info->title) : std::string();
+}
+
+void CustomPlantStepResponse(const CustomPlantParameters &p, Real y1, std::span<Real> x)
+{
+    LoopState s;
+    s.PlantIndex = CustomPlantIndex;
+    s.Custom = p;
+    ResetLoopState(s, false, false, true);
+    s.y = y1;
+    for (Real &sample : x) {
+        SimulationStep(s);
+        sample = s.x;
+    }
 }
 
 } // namespace kavlon

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -88,5 +89,16 @@ std::string CustomPlantDescription(const CustomPlantParameters &p);
 // title for A..G, "Eigene Strecke: " with the description for the custom
 // plant, empty for any other index.
 std::string PlantTitleOf(int plantIndex, const CustomPlantParameters &custom);
+
+// The step response a teacher checks a custom plant by: the plant alone in
+// manual mode, from rest, with y = CustomPreviewY from the first tick on,
+// over CustomPreviewSeconds.
+inline constexpr int CustomPreviewSeconds = 300;
+inline constexpr Real CustomPreviewY = 50;
+
+// x after tick 1, 2, ... x.size() of that run with output y1, through the
+// engine's own tick (ControllerStep in manual mode, then CustomPlantStep):
+// what kavlon-sim --plant X --mode hand --y y1 writes in its x column.
+void CustomPlantStepResponse(const CustomPlantParameters &p, Real y1, std::span<Real> x);
 
 } // namespace kavlon

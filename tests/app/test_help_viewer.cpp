@@ -87,6 +87,7 @@ TEST_F(HelpViewerTest, EveryContextNumberOpensItsTopic)
         {1105, "E: PT2 - Regelstrecke mit Integralglied"},
         {1106, "F: PT2 - Regelstrecke mit Totzeit und Kompensation"},
         {1107, "G: PT2 - Regelstrecke mit Totzeit und 80% Kompensation"},
+        {1108, "Eigene Regelstrecke"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.context);
@@ -124,13 +125,14 @@ TEST_F(HelpViewerTest, FinderListsEveryTopicOfTheRealFile)
     ASSERT_TRUE(HelpViewer::Call(nullptr, RealHelpFile, HelpCommand::Finder, 0));
     EXPECT_TRUE(Viewer().FinderShown());
     const QStringList titles = ListedTitles();
-    EXPECT_EQ(titles.size(), 14);
+    EXPECT_EQ(titles.size(), 15);
     for (const char *title :
          {"Grundlagen des Regelkreises", "Der PID-Regler", "Messwerte speichern",
           "Auswertung: Messcursor, Kennwerte und Referenzkurve",
           "Reglereinstellung: Sprungantwort und Kennfeld",
           "Versuche: vorbereitete Aufgaben als Datei", "A: PT3 - Regelstrecke",
-          "G: PT2 - Regelstrecke mit Totzeit und 80% Kompensation", "Hilfe zur Hilfe"})
+          "G: PT2 - Regelstrecke mit Totzeit und 80% Kompensation", "Eigene Regelstrecke",
+          "Hilfe zur Hilfe"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
     EXPECT_EQ(Viewer().CurrentText(), titles.join(QLatin1Char('\n')));
 }

@@ -63,11 +63,13 @@ TEST(ShippedExperiments, EachIsALessonAndEveryPlantHasOne)
         ASSERT_TRUE(x.settings.plant);
         plants.insert(*x.settings.plant);
         // The file names the plant it is about.
-        EXPECT_EQ(name[0], Plants[static_cast<std::size_t>(*x.settings.plant)].letter);
+        ASSERT_NE(PlantInfoOf(*x.settings.plant), nullptr);
+        EXPECT_EQ(name[0], PlantInfoOf(*x.settings.plant)->letter);
         EXPECT_FALSE(x.events.empty());
         EXPECT_EQ(x.events.back().kind, ScheduledEvent::Kind::stop) << "the lesson has an end";
     }
-    EXPECT_EQ(plants.size(), static_cast<std::size_t>(PlantCount));
+    // The seven plants and the custom plant.
+    EXPECT_EQ(plants.size(), static_cast<std::size_t>(CustomPlantIndex + 1));
 }
 
 TEST(ShippedExperiments, EachRunsThroughKavlonSimToItsLength)
