@@ -58,7 +58,8 @@ TEST_F(TempStoreTest, EveryWindowOpensOnTheScreenAndEscClosesIt)
     TAboutBox about;
     std::vector<std::function<void(TKavlonMain &)>> openers;
     for (const char *name : {"AboutIt", "GeneralHelp", "KennwerteTabelle", "Sprungantwort",
-                             "DruckerEinstellung", "Print", "VersuchOeffnen", "Kennfeld"})
+                             "DruckerEinstellung", "Print", "VersuchOeffnen", "Kennfeld",
+                             "EigeneStrecke"})
         openers.push_back([name](TKavlonMain &win) {
             win.findChild<QAction *>(QLatin1String(name))->trigger();
             if (TuningMapDialog *map = win.TuningCommands().MapDialog(); map && map->Computing()) {
