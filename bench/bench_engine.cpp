@@ -1,6 +1,7 @@
 // Engine ticks per second for each plant: ControllerStep then PlantStep, with
 // the loop driven over its whole range by a set-point and disturbance pattern.
 #include "engine/LoopState.h"
+#include "engine/PlantTable.h"
 #include "engine/Plants.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,9 @@ void BM_EngineTicks(benchmark::State &state)
     kavlon::LoopState s;
     s.PlantIndex = static_cast<std::uint8_t>(state.range(0));
     s.Tv = 2;
+    // The custom plant as a PT3 with 28 s dead time and its compensation on:
+    // every block it has in use.
+    s.Custom.Tt = s.Custom.ModelTt = 28;
     kavlon::ResetLoopState(s, true, true, false);
     std::int64_t ticks = 0;
     for (auto _ : state) {
@@ -24,10 +28,10 @@ void BM_EngineTicks(benchmark::State &state)
         benchmark::DoNotOptimize(s.x);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    state.SetLabel(std::string(1, static_cast<char>('A' + state.range(0))));
+    state.SetLabel(std::string(1, kavlon::PlantInfoOf(static_cast<int>(state.range(0)))->letter));
 }
 
 } // namespace
 
-BENCHMARK(BM_EngineTicks)->DenseRange(0, 6);
+BENCHMARK(BM_EngineTicks)->DenseRange(0, kavlon::CustomPlantIndex);
 BENCHMARK_MAIN();
