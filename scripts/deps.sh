@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need.
+# Installs the Debian packages that building, testing and running need, or
+# only the packages named on the command line (scripts/web.sh names its own).
 # Quick and silent when everything is already there.
+#   scripts/deps.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,8 @@ packages=(
   qt6-translations-l10n
   dpkg-dev appstream lintian file desktop-file-utils man-db binutils
 )
+
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
