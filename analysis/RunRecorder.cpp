@@ -29,11 +29,8 @@ void RunRecorder::StartFromRest(const LoopState &s)
     ++run_;
     known_ = true;
     tick_ = s.TickCount;
-    lastW_ = 0;
-    lastZ_ = s.Z;
-    lastHand_ = s.HandMode;
     lastSettings_ = OperatorSettings::Of(s);
-    lastSettings_.w = 0;
+    lastSettings_.w = 0; // a start from rest is a step from 0
     changed_ = true;
     fromRest_ = true;
     Decide(s);
@@ -55,7 +52,8 @@ void RunRecorder::Sample(const LoopState &s)
     if (!known_ || s.TickCount != tick_) {
         Forget();
     } else {
-        if (changed_ || s.w != lastW_ || s.Z != lastZ_ || s.HandMode != lastHand_) {
+        const OperatorSettings &last = lastSettings_;
+        if (changed_ || s.w != last.w || s.Z != last.Z || s.HandMode != last.HandMode) {
             changed_ = true;
             Decide(s);
         }
@@ -72,9 +70,6 @@ void RunRecorder::Sample(const LoopState &s)
     }
     known_ = true;
     tick_ = s.TickCount + 1;
-    lastW_ = s.w;
-    lastZ_ = s.Z;
-    lastHand_ = s.HandMode;
     lastSettings_ = OperatorSettings::Of(s);
     changed_ = fromRest_ = false;
     moment_.reset();
@@ -142,12 +137,12 @@ void RunRecorder::Decide(const LoopState &s)
     head.Start = tick_;
     head.Run = run_;
     head.Target = s.w;
-    if (fromRest_ || s.w != lastW_) {
+    if (fromRest_ || s.w != lastSettings_.w) {
         head.Kind = StepKind::SetPoint;
-        head.Delta = s.w - lastW_;
-    } else if (s.Z != lastZ_) {
+        head.Delta = s.w - lastSettings_.w;
+    } else if (s.Z != lastSettings_.Z) {
         head.Kind = StepKind::Disturbance;
-        head.Delta = s.Z - lastZ_;
+        head.Delta = s.Z - lastSettings_.Z;
     } else {
         return;
     }
@@ -155,7 +150,7 @@ void RunRecorder::Decide(const LoopState &s)
     open_.figures.emplace(head);
     // A start from rest is no change of w: nothing continues it.
     open_.continuable = !fromRest_;
-    open_.from = head.Kind == StepKind::SetPoint ? lastW_ : lastZ_;
+    open_.from = head.Kind == StepKind::SetPoint ? lastSettings_.w : lastSettings_.Z;
     open_.lastChange = tick_;
     open_.percent = bandPercent_;
 }

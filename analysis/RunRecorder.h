@@ -134,10 +134,8 @@ private:
     std::uint32_t run_{0};
     bool known_{false};    // the loop's tick count and last values are known
     std::int32_t tick_{0}; // TickCount between ticks, as last seen
-    Real lastW_{0};        // w during the last tick (0 at a start from rest)
-    Real lastZ_{0};        // Z during the last tick
-    bool lastHand_{false}; // the mode during the last tick
-    OperatorSettings lastSettings_; // all the operator had set during the last tick
+    // All the operator had set during the last tick (w = 0 at a start from rest).
+    OperatorSettings lastSettings_;
     bool changed_{false};  // a change was announced at this moment
     bool fromRest_{false}; // this moment starts a run from rest
 
