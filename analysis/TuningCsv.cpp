@@ -77,18 +77,26 @@ std::string IdentificationCsv(const StepIdentification &id)
         AppendQuoted(out, note);
         out.push_back('\n');
     }
-    out += "\nrule,controller,kr,tn,tv,kr_set,tn_set,tv_set\n";
-    if (RulesApply(id)) {
-        for (const TuningSuggestion &s : SuggestTuning(*id.Ks, *id.Tu, *id.Tg)) {
-            out += RuleFamilyKey(s.rule.family);
+    out += '\n';
+    std::vector<TuningSuggestion> rows;
+    if (RulesApply(id))
+        rows = SuggestTuning(*id.Ks, *id.Tu, *id.Tg);
+    out += RuleTableCsv(rows);
+    return out;
+}
+
+std::string RuleTableCsv(const std::vector<TuningSuggestion> &rows)
+{
+    std::string out = "rule,controller,kr,tn,tv,kr_set,tn_set,tv_set\n";
+    for (const TuningSuggestion &s : rows) {
+        out += RuleFamilyKey(s.rule.family);
+        out.push_back(',');
+        out += ControllerKindName(s.rule.kind);
+        for (Real v : {s.kr, s.tn, s.tv, s.krSet, s.tnSet, s.tvSet}) {
             out.push_back(',');
-            out += ControllerKindName(s.rule.kind);
-            for (Real v : {s.kr, s.tn, s.tv, s.krSet, s.tnSet, s.tvSet}) {
-                out.push_back(',');
-                AppendReal(out, v);
-            }
-            out.push_back('\n');
+            AppendReal(out, v);
         }
+        out.push_back('\n');
     }
     return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "analysis/StepResponse.h"
+#include "analysis/TuningRules.h"
 
 #include <string>
+#include <vector>
 
 namespace kavlon {
 
@@ -14,5 +16,8 @@ namespace kavlon {
 // rule, without rows when the rules do not apply. Numbers are the shortest
 // text that reads back to the same long double, with a decimal point.
 std::string IdentificationCsv(const StepIdentification &id);
+
+// The rule table alone: its header line and one row per suggestion.
+std::string RuleTableCsv(const std::vector<TuningSuggestion> &rows);
 
 } // namespace kavlon

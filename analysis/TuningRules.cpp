@@ -12,6 +12,7 @@ std::string_view RuleFamilyName(RuleFamily family)
     case RuleFamily::ChrSetPoint20: return "Chien-Hrones-Reswick, Führung, 20 % Überschwingen";
     case RuleFamily::ChrDisturbanceAperiodic: return "Chien-Hrones-Reswick, Störung, aperiodisch";
     case RuleFamily::ChrDisturbance20: return "Chien-Hrones-Reswick, Störung, 20 % Überschwingen";
+    case RuleFamily::ZieglerNicholsOscillation: return "Ziegler-Nichols, Schwingversuch";
     }
     return {};
 }
@@ -24,6 +25,7 @@ std::string_view RuleFamilyKey(RuleFamily family)
     case RuleFamily::ChrSetPoint20: return "chr_setpoint_20";
     case RuleFamily::ChrDisturbanceAperiodic: return "chr_disturbance_aperiodic";
     case RuleFamily::ChrDisturbance20: return "chr_disturbance_20";
+    case RuleFamily::ZieglerNicholsOscillation: return "zn_oscillation";
     }
     return {};
 }
@@ -53,14 +55,29 @@ Real OnSpinGrid(Real value, SpinValue which, bool on)
 
 namespace {
 
-Real Multiple(TimeBase base, Real factor, Real tu, Real tg)
+Real Multiple(TimeBase base, Real factor, Real tu, Real tg, Real tKrit = 0)
 {
     switch (base) {
     case TimeBase::Tu: return factor * tu;
     case TimeBase::Tg: return factor * tg;
+    case TimeBase::TKrit: return factor * tKrit;
     case TimeBase::None: break;
     }
     return 0;
+}
+
+// The exact values of a rule and the values on the operator's grid.
+TuningSuggestion Suggestion(const TuningRule &rule, Real kr, Real tn, Real tv)
+{
+    TuningSuggestion s;
+    s.rule = rule;
+    s.kr = kr;
+    s.tn = tn;
+    s.tv = tv;
+    s.krSet = OnSpinGrid(s.kr, SpinValue::Kr, true);
+    s.tnSet = OnSpinGrid(s.tn, SpinValue::Tn, rule.tnBase != TimeBase::None);
+    s.tvSet = OnSpinGrid(s.tv, SpinValue::Tv, rule.tvBase != TimeBase::None);
+    return s;
 }
 
 bool PositiveFinite(Real v) { return v > 0 && std::isfinite(v); }
@@ -73,17 +90,22 @@ std::vector<TuningSuggestion> SuggestTuning(Real ks, Real tu, Real tg)
     if (!PositiveFinite(ks) || !PositiveFinite(tu) || !PositiveFinite(tg))
         return rows;
     rows.reserve(TuningRules.size());
-    for (const TuningRule &rule : TuningRules) {
-        TuningSuggestion s;
-        s.rule = rule;
-        s.kr = rule.krFactor * tg / (ks * tu);
-        s.tn = Multiple(rule.tnBase, rule.tnFactor, tu, tg);
-        s.tv = Multiple(rule.tvBase, rule.tvFactor, tu, tg);
-        s.krSet = OnSpinGrid(s.kr, SpinValue::Kr, true);
-        s.tnSet = OnSpinGrid(s.tn, SpinValue::Tn, rule.tnBase != TimeBase::None);
-        s.tvSet = OnSpinGrid(s.tv, SpinValue::Tv, rule.tvBase != TimeBase::None);
-        rows.push_back(s);
-    }
+    for (const TuningRule &rule : TuningRules)
+        rows.push_back(Suggestion(rule, rule.krFactor * tg / (ks * tu),
+                                  Multiple(rule.tnBase, rule.tnFactor, tu, tg),
+                                  Multiple(rule.tvBase, rule.tvFactor, tu, tg)));
+    return rows;
+}
+
+std::vector<TuningSuggestion> SuggestOscillationTuning(Real krKrit, Real tKrit)
+{
+    std::vector<TuningSuggestion> rows;
+    if (!PositiveFinite(krKrit) || !PositiveFinite(tKrit))
+        return rows;
+    for (const TuningRule &rule : OscillationRules)
+        rows.push_back(Suggestion(rule, rule.krFactor * krKrit,
+                                  Multiple(rule.tnBase, rule.tnFactor, 0, 0, tKrit),
+                                  Multiple(rule.tvBase, rule.tvFactor, 0, 0, tKrit)));
     return rows;
 }
 

@@ -15,16 +15,17 @@ namespace kavlon {
 //   Kr = factor * Tg / (Ks * Tu),  Tn and Tv as multiples of Tu or Tg.
 enum class RuleFamily {
     ZieglerNichols,
-    ChrSetPointAperiodic,    // Chien-Hrones-Reswick, set-point response, no overshoot
-    ChrSetPoint20,           // the same with 20 % overshoot
-    ChrDisturbanceAperiodic, // Chien-Hrones-Reswick, disturbance response, no overshoot
-    ChrDisturbance20,        // the same with 20 % overshoot
+    ChrSetPointAperiodic,      // Chien-Hrones-Reswick, set-point response, no overshoot
+    ChrSetPoint20,             // the same with 20 % overshoot
+    ChrDisturbanceAperiodic,   // Chien-Hrones-Reswick, disturbance response, no overshoot
+    ChrDisturbance20,          // the same with 20 % overshoot
+    ZieglerNicholsOscillation, // from the critical gain and period of a P loop
 };
 
 enum class ControllerKind { P, PI, PID };
 
 // What Tn or Tv is a multiple of; None: the part is off (0).
-enum class TimeBase { None, Tu, Tg };
+enum class TimeBase { None, Tu, Tg, TKrit };
 
 struct TuningRule {
     RuleFamily family;
@@ -64,6 +65,18 @@ inline constexpr std::array<TuningRule, 15> TuningRules{{
      0.42L},
 }};
 
+// The oscillation method (Ziegler and Nichols 1942): a P controller at the
+// critical gain Kr_krit keeps x oscillating with the period T_krit;
+//   Kr = factor * Kr_krit,  Tn and Tv as multiples of T_krit.
+inline constexpr std::array<TuningRule, 3> OscillationRules{{
+    {RuleFamily::ZieglerNicholsOscillation, ControllerKind::P, 0.5L, TimeBase::None, 0,
+     TimeBase::None, 0},
+    {RuleFamily::ZieglerNicholsOscillation, ControllerKind::PI, 0.45L, TimeBase::TKrit, 0.85L,
+     TimeBase::None, 0},
+    {RuleFamily::ZieglerNicholsOscillation, ControllerKind::PID, 0.6L, TimeBase::TKrit, 0.5L,
+     TimeBase::TKrit, 0.125L},
+}};
+
 // The German name of a family as the result table shows it, and a short
 // ASCII key for kavlon-sim's CSV.
 std::string_view RuleFamilyName(RuleFamily family);
@@ -90,5 +103,9 @@ Real OnSpinGrid(Real value, SpinValue which, bool on);
 // The rows of TuningRules for Ks, Tu and Tg, which must all be positive and
 // finite (empty otherwise).
 std::vector<TuningSuggestion> SuggestTuning(Real ks, Real tu, Real tg);
+
+// The rows of OscillationRules for Kr_krit and T_krit, which must both be
+// positive and finite (empty otherwise).
+std::vector<TuningSuggestion> SuggestOscillationTuning(Real krKrit, Real tKrit);
 
 } // namespace kavlon

@@ -317,6 +317,14 @@ std::string SetThreads(Reading &r, const std::string &name, const std::string &v
     return {};
 }
 
+std::string SetBodePoints(Reading &r, const std::string &name, const std::string &value)
+{
+    if (!ReadWholeNumber(value, 2, 100000, r.o.bodePoints).ok())
+        return name + ": " + Quote(value) + " is not a whole number of 2..100000";
+    r.o.bodePointsGiven = true;
+    return {};
+}
+
 std::string SetChartSize(Reading &r, const std::string &name, const std::string &value)
 {
     r.chartOption = name;
@@ -507,6 +515,23 @@ constexpr Option Options[] = {
     {"--threads", Takes::Value, "N", SetThreads,
      "threads of --sweep (default one per core); the files\n"
      "are the same whatever N"},
+    {"--bode", Takes::Value, "FILE", SetFileName<&SimOptions::bode>,
+     "open-loop frequency response instead of the CSV run, of\n"
+     "the loop as it stands after --ticks (default 0 here):\n"
+     "the loop cut at the controller's output, its limits\n"
+     "removed, manual mode taken as controller mode; CSV\n"
+     "omega,re,im,amplitude,amplitude_db,phase_deg on a\n"
+     "logarithmic grid from 1e-4 to pi rad/s"},
+    {"--bode-points", Takes::Value, "N", SetBodePoints,
+     "points of --bode (default 400, 2..100000)"},
+    {"--bode-png", Takes::Value, "FILE", SetFileName<&SimOptions::bodePng>,
+     "the Bode diagram and the Ortskurve of that loop"},
+    {"--margins", Takes::Nothing, "", SetFlag<&SimOptions::margins>,
+     "stability margins of that loop to --output or standard\n"
+     "output: quantity,value rows omega_d, phase_margin_deg,\n"
+     "omega_pi, gain_margin, gain_margin_db, kr_krit, t_krit\n"
+     "(empty when absent), an empty line and the rule table\n"
+     "of the oscillation method in --identify's form"},
     {"--chart-size", Takes::Value, "WxH", SetChartSize,
      "size of each live chart image (default 980x216)"},
     {"--time-axis", Takes::Value, "180|300|600", SetTimeAxis,

@@ -31,7 +31,7 @@ struct SimOptions {
     bool arwu = false;
     bool option = false;
     bool hand = false;
-    CustomValuesGiven custom{}; // --ks ... --model-tt, with --plant X only
+    CustomValuesGiven custom{};              // --ks ... --model-tt, with --plant X only
     EventSchedule events;                    // stable-sorted by tick
     std::string output;                      // empty: standard output
     CsvForm format = CsvForm::International; // --format en|de
@@ -55,7 +55,12 @@ struct SimOptions {
     std::string sweepPng;           // the heat map of sweepMetric
     SweepMetric sweepMetric = SweepMetric::IAE;
     bool sweepMetricGiven = false;
-    int threads = 0; // --threads: 0 runs one thread per core
+    int threads = 0;  // --threads: 0 runs one thread per core
+    std::string bode; // --bode: the open loop's frequency response as CSV
+    int bodePoints = 400;
+    bool bodePointsGiven = false;
+    std::string bodePng;  // --bode-png: the Bode diagram and the Ortskurve
+    bool margins = false; // --margins: the stability margins as CSV
     bool help = false;
     bool version = false;
 };
@@ -64,6 +69,12 @@ struct SimOptions {
 inline bool WantsPictures(const SimOptions &o)
 {
     return !o.charts.empty() || !o.png.empty() || !o.pdf.empty();
+}
+
+// Whether the run is the frequency analysis (--bode, --bode-png, --margins).
+inline bool WantsFrequency(const SimOptions &o)
+{
+    return !o.bode.empty() || !o.bodePng.empty() || o.margins;
 }
 
 // The outcome of reading the command line: the options, or one line of error

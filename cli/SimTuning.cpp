@@ -1,5 +1,6 @@
 #include "cli/SimTuning.h"
 
+#include "analysis/FrequencyResponse.h"
 #include "cli/SimRun.h"
 #include "engine/LoopTick.h"
 #include "engine/PlantTable.h"
@@ -28,16 +29,9 @@ template <typename Note> void ApplyDue(const SimOptions &o,
 
 } // namespace
 
-bool RunStepTest(const SimOptions &o, StepIdentification &result, std::string &error)
+LoopSession &RunUpTo(const SimOptions &o, LoopSession &session)
 {
     SwitchPositions switches;
-    LoopSession session;
-    struct Before final : LoopListener {
-        RestWatch rest;
-        void Restarted(const LoopState &s) override { rest.Restart(s.x); }
-        void Ticked(const LoopState &t) override { rest.Add(t.x); }
-    } before;
-    session.AddListener(before);
     session.Start(StartState(o, switches), switches);
     auto next = o.events.cbegin();
     auto applyDue = [&](std::int32_t tick) {
@@ -50,6 +44,26 @@ bool RunStepTest(const SimOptions &o, StepIdentification &result, std::string &e
         session.Tick();
         applyDue(tick);
     }
+    return session;
+}
+
+std::string MarginsCsvOf(const LoopState &loop) { return MarginsCsv(FrequencyFiguresOf(loop)); }
+
+std::string BodeCsvOf(const LoopState &loop, int points)
+{
+    return BodeCsv(FrequencyResponse(OpenLoop(loop), points));
+}
+
+bool RunStepTest(const SimOptions &o, StepIdentification &result, std::string &error)
+{
+    LoopSession session;
+    struct Before final : LoopListener {
+        RestWatch rest;
+        void Restarted(const LoopState &s) override { rest.Restart(s.x); }
+        void Ticked(const LoopState &t) override { rest.Add(t.x); }
+    } before;
+    session.AddListener(before);
+    RunUpTo(o, session);
 
     // The step test as the window makes it: manual mode keeps y at the
     // controller's last output, which is y0; y1 acts from the next tick.
@@ -62,9 +76,7 @@ bool RunStepTest(const SimOptions &o, StepIdentification &result, std::string &e
         return false;
     }
     session.RemoveListener(before);
-    StepTestRecorder recorder(s.TickCount, s.x, y0, y1,
-                              SelfRegulating(s),
-                              before.rest.AtRest());
+    StepTestRecorder recorder(s.TickCount, s.x, y0, y1, SelfRegulating(s), before.rest.AtRest());
     session.SetValue(SpinValue::y, y1);
     struct Watch final : LoopListener {
         StepTestRecorder &recorder;

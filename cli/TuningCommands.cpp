@@ -68,6 +68,33 @@ int RunIdentifyCommand(const SimOptions &o)
     return 0;
 }
 
+int RunFrequencyCommand(const SimOptions &o)
+{
+    std::unique_ptr<QSaveFile> bodeFile, marginsFile;
+    if (!OpenOutput(bodeFile, "--bode", o.bode) || !OpenOutput(marginsFile, "--output", o.output))
+        return 2;
+    LoopSession session;
+    const LoopState &loop = RunUpTo(o, session).Loop();
+    bool ok = true;
+    if (bodeFile) {
+        const std::string csv = BodeCsvOf(loop, o.bodePoints);
+        bodeFile->write(csv.data(), static_cast<qint64>(csv.size()));
+        ok = Commit(*bodeFile, "--bode", o.bode) && ok;
+    }
+    if (o.margins) {
+        const std::string csv = MarginsCsvOf(loop);
+        if (marginsFile) {
+            marginsFile->write(csv.data(), static_cast<qint64>(csv.size()));
+            ok = Commit(*marginsFile, "--output", o.output) && ok;
+        } else if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size()
+                   || std::fflush(stdout) != 0) {
+            ReportError(std::string("writing the CSV failed: ") + std::strerror(errno));
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
 int RunSweepCommand(const SimOptions &o)
 {
     std::unique_ptr<QSaveFile> csvFile, pngFile;

@@ -13,4 +13,8 @@ int RunIdentifyCommand(const SimOptions &o);
 // Returns the exit status.
 int RunSweepCommand(const SimOptions &o);
 
+// kavlon-sim --bode, --bode-png, --margins: the frequency response, its
+// picture and the margins of the loop after --ticks. Returns the exit status.
+int RunFrequencyCommand(const SimOptions &o);
+
 } // namespace kavlon::sim

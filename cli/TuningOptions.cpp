@@ -53,8 +53,40 @@ std::string ParseSweep(const std::string &text, SimOptions &o)
     return {};
 }
 
+namespace {
+
+// The checks of --bode, --bode-png and --margins, which analyse the loop
+// instead of running it.
+std::string CheckFrequencyOptions(SimOptions &o)
+{
+    if (o.bodePointsGiven && o.bode.empty())
+        return "--bode-points: only with --bode";
+    if (!WantsFrequency(o))
+        return {};
+    const std::string what = !o.bode.empty()      ? "--bode"
+                             : !o.bodePng.empty() ? "--bode-png"
+                                                  : "--margins";
+    if (o.identify)
+        return what + " and --identify: one at a time";
+    if (o.sweep)
+        return what + " and --sweep: one at a time";
+    if (!o.metrics.empty() || WantsPictures(o))
+        return what + ": not with --metrics, --charts, --png or --pdf";
+    if (o.format != CsvForm::International)
+        return what + ": writes its own CSV, not --format de";
+    if (!o.margins && !o.output.empty())
+        return "--output: only with --margins here (--bode and --bode-png write their own files)";
+    if (!o.ticksGiven)
+        o.ticks = 0; // the loop as it starts
+    return {};
+}
+
+} // namespace
+
 std::string CheckTuningOptions(SimOptions &o)
 {
+    if (std::string err = CheckFrequencyOptions(o); !err.empty())
+        return err;
     const bool sweep = o.sweep.has_value();
     if (o.identify && sweep)
         return "--identify and --sweep: one at a time";

@@ -24,6 +24,8 @@ int main(int argc, char **argv)
         return RunIdentifyCommand(o);
     if (o.sweep)
         return RunSweepCommand(o);
+    if (WantsFrequency(o))
+        return RunFrequencyCommand(o);
 
     // The picture files are checked before anything is written.
     std::unique_ptr<ChartRecorder> charts;

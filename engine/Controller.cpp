@@ -2,11 +2,13 @@
 
 namespace kavlon {
 
-void ControllerStep(LoopState &s)
+namespace {
+
+template <typename L> void ControllerStepOf(LoopState &s)
 {
     Real e = (s.w - s.x) / 8;
     if (s.TotKOn)
-        e = Clamp(e - s.CompSignal, -100, 100);
+        e = L::Limit(e - s.CompSignal, -100, 100);
 
     const Real c = s.Kr > 0 ? s.Kr : Real{1};
     s.yp = s.Kr * e;
@@ -16,9 +18,9 @@ void ControllerStep(LoopState &s)
         s.yi = 0;
     s.yd = -c * s.Tv * (s.x - s.PrevX) / 8;
 
-    s.yp = Clamp(s.yp, -100, 200);
-    s.yi = Clamp(s.yi, 0, 100);
-    s.yd = Clamp(s.yd, -100, 100);
+    s.yp = L::Limit(s.yp, -100, 200);
+    s.yi = L::Limit(s.yi, 0, 100);
+    s.yd = L::Limit(s.yd, -100, 100);
 
     if (s.ARWUOn && s.Tn > 0) {
         if ((s.yp + s.yi) + s.yd > 100)
@@ -29,11 +31,17 @@ void ControllerStep(LoopState &s)
 
     if (!s.HandMode)
         s.y = (s.yp + s.yi) + s.yd;
-    s.y = Clamp(s.y, 0, 100);
+    s.y = L::Limit(s.y, 0, 100);
 
     s.PrevError = e;
     s.PrevX = s.x;
     s.PlantSignal = s.y;
 }
+
+} // namespace
+
+void ControllerStep(LoopState &s) { ControllerStepOf<SignalLimits>(s); }
+
+void LinearControllerStep(LoopState &s) { ControllerStepOf<NoSignalLimits>(s); }
 
 } // namespace kavlon

@@ -15,4 +15,8 @@ namespace kavlon {
 // limited to 0..100 and handed to the plant as PlantSignal.
 void ControllerStep(LoopState &s);
 
+// The same step with none of its limits (the linear controller); ARWU and
+// HandMode act as they do above, so the caller switches them off.
+void LinearControllerStep(LoopState &s);
+
 } // namespace kavlon

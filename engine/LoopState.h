@@ -99,6 +99,17 @@ constexpr Real Clamp(Real v, Real lo, Real hi)
     return v;
 }
 
+// The limits of the loop's signals, as the engine's step functions apply
+// them: SignalLimits is the running loop; NoSignalLimits the linear loop that
+// the frequency analysis takes apart (every signal limit removed, the same
+// equations otherwise).
+struct SignalLimits {
+    static constexpr Real Limit(Real v, Real lo, Real hi) { return Clamp(v, lo, hi); }
+};
+struct NoSignalLimits {
+    static constexpr Real Limit(Real v, Real, Real) { return v; }
+};
+
 // Restarts the loop from rest. The flags come from the operator's three
 // switches (TotKOn and StrKOn both from the one option switch); w, Z, Kr, Tn,
 // Tv, PlantIndex, Speed and the custom plant's parameters are kept.

@@ -55,6 +55,11 @@ void CustomPlantStep(LoopState &s);
 // One plant step chosen by PlantIndex.
 void PlantStep(LoopState &s);
 
+// The same plant step with every signal limit removed (the linear plant);
+// plant C keeps its gain's bounds 1..6, which belong to its characteristic
+// rather than to a signal. The frequency analysis builds on it.
+void LinearPlantStep(LoopState &s);
+
 // The engine's tick: ControllerStep, then PlantStep.
 void SimulationStep(LoopState &s);
 

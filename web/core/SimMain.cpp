@@ -1,11 +1,11 @@
 // kavlon-sim in WebAssembly (node web/dist/kavlon-sim.mjs ARGS, the host's
 // files through NODERAWFS): the desktop tool's option table, run, step test
 // and sweep, without the pictures, which need the toolkit that draws them.
+#include "analysis/TuningCsv.h"
 #include "cli/ErrorText.h"
 #include "cli/SimOptions.h"
 #include "cli/SimRun.h"
 #include "cli/SimTuning.h"
-#include "analysis/TuningCsv.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +30,8 @@ const char *PictureOption(const SimOptions &o)
         return "--sweep-png";
     if (!o.reference.empty())
         return "--reference";
+    if (!o.bodePng.empty())
+        return "--bode-png";
     return nullptr;
 }
 
@@ -93,6 +95,23 @@ int Sweep(const SimOptions &o)
     return !out || WriteAll(out, SweepCsv(plan, cells)) ? 0 : 1;
 }
 
+int Frequency(const SimOptions &o)
+{
+    std::FILE *bode = nullptr;
+    if (!o.bode.empty() && !(bode = OpenOutput("--bode", o.bode)))
+        return 2;
+    std::FILE *out = o.margins ? OpenOutput("--output", o.output) : nullptr;
+    if (o.margins && !out) {
+        Discard(bode, o.bode);
+        return 2;
+    }
+    kavlon::LoopSession session;
+    const kavlon::LoopState &loop = RunUpTo(o, session).Loop();
+    bool ok = !bode || WriteAll(bode, BodeCsvOf(loop, o.bodePoints));
+    ok = (!out || WriteAll(out, MarginsCsvOf(loop))) && ok;
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,6 +129,8 @@ int main(int argc, char **argv)
         return Identify(o);
     if (o.sweep)
         return Sweep(o);
+    if (WantsFrequency(o))
+        return Frequency(o);
 
     std::FILE *metrics = nullptr;
     if (!o.metrics.empty() && !(metrics = OpenOutput("--metrics", o.metrics)))
