@@ -47,7 +47,9 @@ SimulatedRun Simulate(const std::string &options)
 {
     const auto metrics = TempDir() / "figures.csv";
     std::filesystem::remove(metrics);
-    const bool identify = options.find("--identify") != std::string::npos;
+    // --identify and --margins answer with quantity,value rows.
+    const bool identify = options.find("--identify") != std::string::npos
+                          || options.find("--margins") != std::string::npos;
     const CliResult r = RunSim(options + (identify ? "" : " --metrics " + metrics.string()));
     EXPECT_EQ(r.status, 0) << options << ": " << r.err;
     SimulatedRun run;
