@@ -125,14 +125,14 @@ TEST_F(HelpViewerTest, FinderListsEveryTopicOfTheRealFile)
     ASSERT_TRUE(HelpViewer::Call(nullptr, RealHelpFile, HelpCommand::Finder, 0));
     EXPECT_TRUE(Viewer().FinderShown());
     const QStringList titles = ListedTitles();
-    EXPECT_EQ(titles.size(), 15);
+    EXPECT_EQ(titles.size(), 16);
     for (const char *title :
          {"Grundlagen des Regelkreises", "Der PID-Regler", "Messwerte speichern",
           "Auswertung: Messcursor, Kennwerte und Referenzkurve",
           "Reglereinstellung: Sprungantwort und Kennfeld",
           "Versuche: vorbereitete Aufgaben als Datei", "A: PT3 - Regelstrecke",
           "G: PT2 - Regelstrecke mit Totzeit und 80% Kompensation", "Eigene Regelstrecke",
-          "Hilfe zur Hilfe"})
+          "Frequenzgang und Stabilität", "Hilfe zur Hilfe"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
     EXPECT_EQ(Viewer().CurrentText(), titles.join(QLatin1Char('\n')));
 }
