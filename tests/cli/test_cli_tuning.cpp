@@ -189,6 +189,15 @@ TEST(CliSweep, WrongArgumentsAreOneLineAndStatus2)
              std::string("--identify 5 --png p.png"),
              std::string("--identify 5 --format de"),
              withFile("--sweep kr=1:2:1,tn=5:10:1 --format de"),
+             std::string("--margins --identify 50"),
+             withFile("--margins --sweep kr=1:2:1,tn=5:10:1"),
+             std::string("--margins --metrics m.csv"),
+             std::string("--margins --format de"),
+             std::string("--bode-points 10"),
+             std::string("--margins --bode-points 10"),
+             std::string("--bode b.csv --bode-points 1"),
+             std::string("--bode b.csv --output o.csv"),
+             std::string("--bode-png b.png --png p.png"),
          }) {
         const CliResult r = RunSim(args);
         EXPECT_EQ(r.status, 2) << args;
