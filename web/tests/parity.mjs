@@ -1,7 +1,8 @@
 // kavlon-sim in WebAssembly against the desktop kavlon-sim: every shipped
-// experiment, the step figures, the identification, a small sweep and the
-// error lines, run both ways. Numbers agree to a relative 1e-12 (long double
-// is 80-bit on the desktop and 128-bit in WebAssembly), text exactly.
+// experiment, the step figures, the identification, a small sweep, the
+// frequency response and margins, and the error lines, run both ways.
+// Numbers agree to a relative 1e-12 (long double is 80-bit on the desktop
+// and 128-bit in WebAssembly), text exactly.
 //   node web/tests/parity.mjs [DESKTOP_KAVLON_SIM]
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
@@ -52,6 +53,8 @@ const cases = [
   { args: ['--plant', 'C', '--identify', '60', '--mode', 'hand', '--y', '40', '--ticks', '200'], files: [] },
   { args: ['--plant', 'A', '--sweep', 'kr=1:3:1,tn=20:40:10', '--sweep-csv', '@sweep', '--at', '5:w=600'], files: ['sweep'] },
   { args: ['--plant', 'X', '--ks', '2', '--t1', '10', '--tt', '3', '--ticks', '300', '--at', '1:w=300'], files: [] },
+  { args: ['--plant', 'G', '--option', 'on', '--kr', '1.5', '--tn', '20', '--margins', '--bode', '@bode', '--bode-points', '300'], files: ['bode'] },
+  { args: ['--plant', 'X', '--ti', '20', '--t1', '10', '--tt', '8', '--option', 'on', '--margins'], files: [] },
   // Errors: the same line and status 2.
   { args: ['--plant', 'Q'], files: [] },
   { args: ['--w', '900'], files: [] },
