@@ -304,6 +304,7 @@ void TKavlonMain::Restarted(const LoopState &s)
     RepaintCharts();
     evaluationMenu_.Refresh();
     experimentMenu_.LoopRestarted();
+    customPlantMenu_.LoopRestarted();
 }
 
 void TKavlonMain::SetPanelColors()
