@@ -103,14 +103,9 @@ void MeasuredDataMenu::AfterTick()
     MeasuredRun &measured = session_.Measured();
     if (!measured.TakeFullNotice())
         return;
-    const QString text =
-        QStringLiteral("Die Messwertaufzeichnung ist voll: %1 Sekunden (%2 Stunden) sind "
-                       "aufgezeichnet. Die Simulation l\u00E4uft weiter, neue Messwerte werden "
-                       "aber nicht mehr aufgezeichnet.\n\nSpeichern Sie die Messwerte mit "
-                       "\u201EVersuch \u2192 Messwerte speichern\u2026\u201C; nach einem Reset "
-                       "beginnt eine neue Aufzeichnung.")
-            .arg(FormatCount(static_cast<long long>(measured.Size())),
-                 FormatCount(static_cast<long long>(measured.Size() / 3600)));
+    const QString text = QString::fromStdString(MeasuredFullText(
+        FormatCount(static_cast<long long>(measured.Size())).toStdString(),
+        FormatCount(static_cast<long long>(measured.Size() / 3600)).toStdString()));
     auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Kavlon 2"), text,
                                 QMessageBox::Ok, window_.DialogParent());
     box->setAttribute(Qt::WA_DeleteOnClose);
