@@ -248,6 +248,16 @@ public:
 
     // ---- measured data
 
+    // The notice, once a run, that the recording is full; else empty.
+    std::string TakeFullNotice()
+    {
+        MeasuredRun &measured = session_.Measured();
+        if (!measured.TakeFullNotice())
+            return {};
+        return MeasuredFullText(GermanCount(static_cast<long long>(measured.Size())),
+                                GermanCount(static_cast<long long>(measured.Size() / 3600)));
+    }
+
     bool MeasuredEmpty() const { return session_.Measured().Empty(); }
     std::string MeasuredFileNameOf(const std::string &stamp) const
     {
@@ -450,6 +460,7 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("experimentSheet", &WebLoop::ExperimentSheet)
         .function("experimentToSave", &WebLoop::ExperimentToSaveText)
         .function("takeStop", &WebLoop::TakeStop)
+        .function("takeFullNotice", &WebLoop::TakeFullNotice)
         .function("measuredEmpty", &WebLoop::MeasuredEmpty)
         .function("measuredFileName", &WebLoop::MeasuredFileNameOf)
         .function("measuredCsv", &WebLoop::MeasuredCsv)

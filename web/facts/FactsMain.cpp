@@ -4,6 +4,8 @@
 // that the page's TypeScript repeats none of them. Run at build time.
 #include "analysis/MeasuredDataTexts.h"
 #include "app/DialogTexts.h"
+#include "app/HelpFile.h"
+#include "app/HelpTexts.h"
 #include "app/MainFormLayout.h"
 #include "app/Settings.h"
 #include "app/SpinArrows.h"
@@ -287,6 +289,27 @@ int main(int argc, char **argv)
         j += std::string(parts ? ", " : "")
              + QuotedText(ControllerTitleText(parts & 1, (parts >> 1) & 1, (parts >> 2) & 1));
     j += "]},\n";
+    // The help file's topics as the window's viewer reads them, built in.
+    const HelpFile help = HelpFile::Read(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    namespace ht = help_texts;
+    j += "\"help\": {\"texts\": {\"viewerTitle\": " + Quoted(ht::ViewerTitle)
+         + ", \"finderButton\": " + Quoted(ht::FinderButton) + ", \"backButton\": "
+         + Quoted(ht::BackButton) + ", \"helpOnHelpButton\": " + Quoted(ht::HelpOnHelpButton)
+         + ", \"closeButton\": " + Quoted(ht::CloseButton) + ", \"searchLabel\": "
+         + Quoted(ht::SearchLabel) + ", \"searchHint\": " + Quoted(ht::SearchHint)
+         + ", \"topicsLabel\": " + Quoted(ht::TopicsLabel) + ", \"topicMissingTitle\": "
+         + Quoted(ht::TopicMissingTitle) + ", \"topicMissing\": " + Quoted(ht::TopicMissing)
+         + ", \"helpOnHelpKey\": " + Quoted(ht::HelpOnHelpKey) + "}";
+    j += ", \"error\": " + QuotedText(help.Error()) + ", \"styleSheet\": "
+         + QuotedText(help.StyleSheet()) + ", \"topics\": [";
+    first = true;
+    for (const HelpTopic &t : help.Topics()) {
+        j += std::string(first ? "\n  " : ",\n  ") + "{\"key\": " + QuotedText(t.key)
+             + ", \"title\": " + QuotedText(t.title) + ", \"html\": " + QuotedText(t.html)
+             + ", \"plain\": " + QuotedText(t.plain) + "}";
+        first = false;
+    }
+    j += "\n]},\n";
     j += "\"timing\": {\"resetPeriod\": " + std::to_string(ResetTimerPeriod)
          + ", \"repeatDelay\": " + std::to_string(ArrowRepeatDelay)
          + ", \"repeatInterval\": " + std::to_string(ArrowRepeatInterval) + "}\n";

@@ -45,6 +45,7 @@ export interface WebLoop {
   experimentSheet(fileName: string): string;
   experimentToSave(timeAxis: number): { text: string; note: string };
   takeStop(): boolean;
+  takeFullNotice(): string;
   measuredEmpty(): boolean;
   measuredFileName(stamp: string): string;
   measuredCsv(german: boolean, date: string): string;

@@ -37,6 +37,13 @@ export interface Facts {
     values: { key: string; caption: string; lo: number; hi: number; step: number; tenths: boolean; model: boolean; twin: number }[];
   };
   measured: { noData: string; german: string; international: string };
+  help: {
+    texts: Record<'viewerTitle' | 'finderButton' | 'backButton' | 'helpOnHelpButton' | 'closeButton' | 'searchLabel'
+      | 'searchHint' | 'topicsLabel' | 'topicMissingTitle' | 'topicMissing' | 'helpOnHelpKey', string>;
+    error: string;
+    styleSheet: string;
+    topics: { key: string; title: string; html: string; plain: string }[];
+  };
 
   plants: { letter: string; title: string; optionLabel: string; hasOption: boolean; optionInHand: boolean; help: number }[];
   spins: { value: string; index: number; readOut: string; arrows: string; step: number; lo: number; hi: number }[];

@@ -6,7 +6,8 @@ import createKavlonCore from '@core';
 import { StripCharts, cssColour } from './charts';
 import type { ExperimentFrontEnd, WebLoop } from './core';
 import { CustomPlantDialog } from './customplant';
-import { ExperimentMenu } from './experiments';
+import { ExperimentMenu, showMessage } from './experiments';
+import { HelpPanel } from './help';
 import type { Control } from './facts';
 import { plainCaption, timeAxes } from './facts';
 import { loadSettings, storeSetting, storeText } from './settings';
@@ -70,6 +71,7 @@ class KavlonPage {
   private ratio = 1;
   private readonly customDialog: CustomPlantDialog;
   private readonly experiments: ExperimentMenu;
+  private readonly help = new HelpPanel();
   // What an experiment's start does through the page's own commands.
   private readonly frontEnd: ExperimentFrontEnd = {
     choosePlant: (index) => this.selectPlant(index),
@@ -302,7 +304,23 @@ class KavlonPage {
     const reset = this.menuItem('Reset', 'menuitem', () => this.reset());
     reset.title = facts.menu.Reset.hint;
     const experiments = this.experiments.items((name, run) => this.menuItem(name, 'menuitem', run));
-    bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('VersuchMenu', experiments));
+    const topic = (name: string) => this.menuItem(name, 'menuitem', () => this.help.showTopic(facts.menu[name].help));
+    const help = [
+      topic('GeneralHelp'), topic('HelpOnController'),
+      this.menuItem('HelpOnCourse', 'menuitem', () => this.help.showTopic(this.plantHelp())),
+      this.menuItem('HelpOnHelp', 'menuitem', () => this.help.showTopic(facts.help.texts.helpOnHelpKey)),
+      this.menuItem('HelpIndex', 'menuitem', () => this.help.showFinder()),
+    ];
+    bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('VersuchMenu', experiments),
+      menu('HilfeMenu', help));
+    // Context help: a right click (or a long press) on a title panel or chart.
+    this.client.addEventListener('contextmenu', (e) => {
+      const panel = (e.target as Element).closest?.('[data-name]')?.getAttribute('data-name') ?? '';
+      const controller = ['ReglerLabelPanel', 'ReglerPanel', 'ReglerImage'].includes(panel);
+      if (!controller && !['RegelstreckeLabelPanel', 'RegelstreckePanel', 'RegelstreckeImage'].includes(panel)) return;
+      e.preventDefault();
+      this.help.showTopic(controller ? facts.menu.HelpOnController.help : this.plantHelp());
+    });
     document.addEventListener('click', (e) => {
       for (const details of menus) if (!details.contains(e.target as Node)) details.open = false;
     });
@@ -355,6 +373,9 @@ class KavlonPage {
     if (e.key === ' ' && !(e.target instanceof HTMLButtonElement && e.target.closest('#menu'))) {
       e.preventDefault();
       this.startStop();
+    } else if (e.key === 'F1') {
+      e.preventDefault();
+      this.help.showTopic(facts.menu.GeneralHelp.help);
     } else if (e.key === 'Escape') {
       e.preventDefault();
       this.reset();
@@ -393,6 +414,12 @@ class KavlonPage {
     this.loop.choosePlant(index);
     storeSetting('Strecke', index);
     this.restarted();
+  }
+
+  // The help topic of the plant in force, as its menu item has it.
+  private plantHelp(): number {
+    const item = Object.values(facts.menu).find((m) => m.parent === 'RegelStreckeMenu' && m.plant === this.loop.plant());
+    return item ? item.help : facts.menu.HelpOnCourse.help;
   }
 
   // The custom plant's dialog said OK: its values are kept and the plant is
@@ -608,6 +635,8 @@ class KavlonPage {
     this.loop.tick();
     // An experiment's scheduled stop pauses the timer, as the Stop button.
     if (this.loop.takeStop()) this.stop();
+    const full = this.loop.takeFullNotice();
+    if (full) showMessage(full);
     ++this.stats.ticks;
     // The period is read back from the speed after each tick, as the window's timer does.
     this.period = this.loop.timerPeriod();

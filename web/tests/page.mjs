@@ -326,6 +326,23 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   await openDialog();
   const shown = await page.locator('input[data-key]').evaluateAll((l) => l.map((i) => i.value));
   check(shown[0] === '2' && shown[1] === '7' && shown[6] === '3', `kept values, a damaged T1 takes its default (${shown})`);
+  await page.keyboard.press('Escape');
+
+  // The help: F1, a link between topics, the finder, context help.
+  const helpTitle = () => page.locator('dialog.help .helpTitle').textContent();
+  const topic = (key) => facts.help.topics.find((t) => t.key === String(key));
+  await page.keyboard.press('F1');
+  check((await helpTitle()).endsWith(topic(facts.menu.GeneralHelp.help).title), 'F1 shows the general topic');
+  const link = page.locator('dialog.help a[href^="#"]').first();
+  const target = (await link.getAttribute('href')).slice(1);
+  await link.click();
+  check((await helpTitle()).endsWith(topic(target).title), `a link leads to topic ${target}`);
+  await page.getByRole('button', { name: plain(facts.help.texts.finderButton) }).click();
+  await page.locator('dialog.help input[type="search"]').fill(topic(target).title);
+  const listed = await page.locator('dialog.help [role="listitem"]:visible').allTextContents();
+  check(listed.includes(topic(target).title) && listed.length < facts.help.topics.length, `the finder narrows the topics (${listed.length})`);
+  await page.locator('[data-name="RegelstreckeLabelPanel"]').click({ button: 'right' });
+  check((await helpTitle()).endsWith(topic(facts.customPlant.help).title), 'a right click on the plant title shows its topic');
   await context.close();
 }
 
