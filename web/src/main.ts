@@ -369,7 +369,7 @@ class KavlonPage {
 
   private key(e: KeyboardEvent): void {
     // Keys typed into a dialog belong to it, not to the loop.
-    if (e.target instanceof Element && e.target.closest('dialog')) return;
+    if (e.target instanceof Element && e.target.closest('dialog')?.open) return;
     if (e.key === ' ' && !(e.target instanceof HTMLButtonElement && e.target.closest('#menu'))) {
       e.preventDefault();
       this.startStop();

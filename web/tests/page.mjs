@@ -277,7 +277,18 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
     check(rows > 100 && diff === null, `${file} (${how}): the page's ${german ? 'German' : 'international'} CSV equals kavlon-sim's: ${diff}`);
     check(saved.name.startsWith(`Messwerte_${file[0]}_`), `the proposed file name ${saved.name}`);
   }
+  // The settings saved as an experiment: the custom plant's values go with
+  // them, and the desktop builds the same plant from the file.
+  await page.getByText(plain(facts.menu.VersuchMenu.caption), { exact: true }).click();
+  const [saved] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('menuitem', { name: plain(facts.menu.VersuchSpeichern.caption) }).click()]);
+  const savedText = readFileSync(await saved.path(), 'utf8');
+  const fromFile = spawnSync(desktopSim, ['--experiment', await saved.path()], { encoding: 'utf8' });
   const title = await page.locator('[data-name="RegelstreckeLabelPanel"]').textContent();
+  await dropFile(page, 'Versuch.kversuch', savedText);
+  check(/Regelstrecke=Eigene/.test(savedText) && fromFile.status === 0 && await page.getByRole('alertdialog').count() === 0
+    && await page.locator('[data-name="RegelstreckeLabelPanel"]').textContent() === title,
+  `the saved settings read back on the desktop and in the page (${fromFile.stderr})`);
   check(title.startsWith(`${facts.customPlant.title}: `), `the custom plant's title panel describes it (${title})`);
   await page.keyboard.press('Space');
   const before = await hook(page, () => [window.__kavlon.loop.tickCount(), window.__kavlon.loop.plant()]);
@@ -326,7 +337,7 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   await openDialog();
   const shown = await page.locator('input[data-key]').evaluateAll((l) => l.map((i) => i.value));
   check(shown[0] === '2' && shown[1] === '7' && shown[6] === '3', `kept values, a damaged T1 takes its default (${shown})`);
-  await page.keyboard.press('Escape');
+  await page.getByRole('button', { name: facts.customPlant.cancel }).click();
 
   // The help: F1, a link between topics, the finder, context help.
   const helpTitle = () => page.locator('dialog.help .helpTitle').textContent();
