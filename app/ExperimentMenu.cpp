@@ -193,7 +193,8 @@ void ExperimentMenu::SaveCommand()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("kversuch"));
-    dialog.selectFile(path_.isEmpty() ? QStringLiteral("Versuch.kversuch")
+    dialog.selectFile(path_.isEmpty() ? QString::fromUtf8(ProposedExperimentFileName.data(),
+                                                          static_cast<qsizetype>(ProposedExperimentFileName.size()))
                                       : QFileInfo(path_).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

@@ -79,6 +79,9 @@ inline constexpr std::string_view EventsDroppedNote =
     "Der Ablauf wurde nicht übernommen: Er setzt die Stellgröße, die im Regelbetrieb der "
     "Regler stellt.";
 
+// The name a new experiment file is proposed under.
+inline constexpr std::string_view ProposedExperimentFileName = "Versuch.kversuch";
+
 // The message for a file the reader refused: its name and the reader's
 // line-numbered German message.
 std::string ExperimentRefusedText(std::string_view fileName, std::string_view readerMessage);

@@ -13,16 +13,19 @@
 #include "app/ToolBarPictures.h"
 #include "charts/ChartCanvas.h"
 #include "charts/ChartFrame.h"
-#include "charts/OCurve.h"
 #include "charts/NumberText.h"
+#include "charts/OCurve.h"
 #include "engine/CustomPlant.h"
 #include "engine/LoopState.h"
 #include "engine/OperatorValues.h"
 #include "engine/PlantTable.h"
 #include "output/ReadoutText.h"
+#include "session/ExperimentRun.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QPixmap>
 
 #include <cstdio>
@@ -140,7 +143,8 @@ int main(int argc, char **argv)
         j += Quoted(m.name) + ": {\"caption\": " + Quoted(m.caption) + ", \"hint\": " + Quoted(m.hint)
              + ", \"help\": " + std::to_string(m.helpContext)
              + ", \"parent\": " + (m.parent ? Quoted(m.parent) : "null")
-             + ", \"plant\": " + std::to_string(m.plant) + "}";
+             + ", \"plant\": " + std::to_string(m.plant) + ", \"shortcut\": "
+             + QuotedText(m.shortcut ? QKeySequence(m.shortcut).toString() : QString()) + "}";
     }
     j += "\n},\n";
 
@@ -175,6 +179,7 @@ int main(int argc, char **argv)
         first = false;
     }
     j += "\n]},\n";
+    j += "\"experimentFileName\": " + Quoted(ProposedExperimentFileName) + ",\n";
     j += "\"measured\": {\"noData\": " + Quoted(NoMeasuredDataText) + ", \"german\": "
          + Quoted(GermanCsvCaption) + ", \"international\": " + Quoted(InternationalCsvCaption)
          + "},\n";
@@ -300,7 +305,8 @@ int main(int argc, char **argv)
          + ", \"topicsLabel\": " + Quoted(ht::TopicsLabel) + ", \"topicMissingTitle\": "
          + Quoted(ht::TopicMissingTitle) + ", \"topicMissing\": " + Quoted(ht::TopicMissing)
          + ", \"helpOnHelpKey\": " + Quoted(ht::HelpOnHelpKey) + "}";
-    j += ", \"error\": " + QuotedText(help.Error()) + ", \"styleSheet\": "
+    j += ", \"fileName\": " + QuotedText(QFileInfo(help.Path()).fileName())
+         + ", \"error\": " + QuotedText(help.Error()) + ", \"styleSheet\": "
          + QuotedText(help.StyleSheet()) + ", \"topics\": [";
     first = true;
     for (const HelpTopic &t : help.Topics()) {

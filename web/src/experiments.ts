@@ -70,8 +70,8 @@ export class ExperimentMenu {
     this.sheetText.className = 'sheetText';
     const close = button('×', () => this.sheet.close());
     close.className = 'close';
-    close.setAttribute('aria-label', 'Schließen');
-    close.title = 'Schließen';
+    close.setAttribute('aria-label', plainCaption(facts.help.texts.closeButton));
+    close.title = close.getAttribute('aria-label') ?? '';
     this.sheet.append(close, this.sheetTitle, this.sheetText);
     this.sheet.addEventListener('keydown', (e) => {
       if (e.key === 'Escape') this.sheet.close();
@@ -179,7 +179,7 @@ export class ExperimentMenu {
 
   private saveSettings(): void {
     const saved = this.host.loop.experimentToSave(this.host.timeAxis());
-    download(this.fileName || 'Versuch.kversuch', saved.text, 'text/plain;charset=utf-8');
+    download(this.fileName || facts.experimentFileName, saved.text, 'text/plain;charset=utf-8');
     if (saved.note) showMessage(saved.note);
   }
 

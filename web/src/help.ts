@@ -105,7 +105,7 @@ export class HelpPanel {
       const h1 = document.createElement('h1');
       h1.textContent = texts.topicMissingTitle;
       const p = document.createElement('p');
-      p.textContent = facts.help.error || texts.topicMissing.replace('%1', 'Kavlon.hlp').replace('%2', k);
+      p.textContent = facts.help.error || texts.topicMissing.replace('%1', facts.help.fileName).replace('%2', k);
       this.topic.replaceChildren(h1, p);
     }
     this.dialog.dataset.page = 'topic';

@@ -332,6 +332,15 @@ class KavlonPage {
     b.setAttribute('role', role);
     b.dataset.name = name;
     b.textContent = plainCaption(facts.menu[name].caption);
+    const shortcut = facts.menu[name].shortcut;
+    if (shortcut) {
+      const key = document.createElement('span');
+      key.className = 'shortcut';
+      key.textContent = shortcut;
+      b.append(key);
+      b.setAttribute('aria-keyshortcuts', shortcut);
+      b.setAttribute('aria-label', plainCaption(facts.menu[name].caption));
+    }
     b.addEventListener('click', () => {
       run();
       (b.closest('details') as HTMLDetailsElement | null)?.removeAttribute('open');
