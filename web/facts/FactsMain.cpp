@@ -7,6 +7,7 @@
 #include "app/HelpFile.h"
 #include "app/HelpTexts.h"
 #include "app/MainFormLayout.h"
+#include "app/ProgramIcon.h"
 #include "app/Settings.h"
 #include "app/SpinArrows.h"
 #include "app/StepPreview.h"
@@ -98,6 +99,16 @@ std::string PictureDataUrl(ToolPicture picture)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     DrawToolPicture(picture).save(&buffer, "PNG");
+    return "data:image/png;base64," + png.toBase64().toStdString();
+}
+
+// The program's picture at `size` pixels, for the installed page's manifest.
+std::string ProgramIconDataUrl(int size)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ProgramIconImage(size).save(&buffer, "PNG");
     return "data:image/png;base64," + png.toBase64().toStdString();
 }
 
@@ -316,6 +327,8 @@ int main(int argc, char **argv)
         first = false;
     }
     j += "\n]},\n";
+    j += "\"programIcons\": {\"192\": " + Quoted(ProgramIconDataUrl(192))
+         + ", \"512\": " + Quoted(ProgramIconDataUrl(512)) + "},\n";
     j += "\"timing\": {\"resetPeriod\": " + std::to_string(ResetTimerPeriod)
          + ", \"repeatDelay\": " + std::to_string(ArrowRepeatDelay)
          + ", \"repeatInterval\": " + std::to_string(ArrowRepeatInterval) + "}\n";

@@ -10,6 +10,7 @@ import { ExperimentMenu, showMessage } from './experiments';
 import { HelpPanel } from './help';
 import type { Control } from './facts';
 import { plainCaption, timeAxes } from './facts';
+import { offerInstallation } from './offline';
 import { loadSettings, storeSetting, storeText } from './settings';
 import './style.css';
 
@@ -701,6 +702,7 @@ async function start(): Promise<void> {
   }
   const client = document.getElementById('client') as HTMLElement;
   const page = new KavlonPage(loop, client);
+  offerInstallation();
   // The test hook: the page's loop and its samples, read by the browser tests.
   (window as unknown as { __kavlon: unknown }).__kavlon = {
     page,
