@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <future>
 #include <cmath>
 
 namespace kavlon {
@@ -55,6 +56,8 @@ FrequencyPlotWidget::FrequencyPlotWidget(QWidget *parent) : ChartView(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+QSize FrequencyPlotWidget::sizeHint() const { return PictureSize; }
+
 void FrequencyPlotWidget::SetPicture(QImage image)
 {
     picture_ = std::move(image);
@@ -91,7 +94,6 @@ FrequencyDialog::FrequencyDialog(QWidget *owner, Oscillate oscillate)
     modeNote_->hide();
     layout->addWidget(modeNote_);
     plot_ = new FrequencyPlotWidget(this);
-    plot_->resize(PictureSize);
     layout->addWidget(plot_, 1);
     cursorText_ = new QLabel(this);
     cursorText_->setTextFormat(Qt::RichText);
@@ -159,8 +161,15 @@ void FrequencyDialog::Compute(const LoopState &loop)
     shown_ = loop;
     ++computations_;
     open_ = std::make_unique<OpenLoop>(loop);
-    data_ = FrequencyPlotDataOf(*open_);
-    figures_ = {data_.margins, CriticalGainOf(loop)};
+    // The three walks over ω are independent: on two cores the view follows
+    // a click on the arrows in about half the time.
+    const OpenLoop *open = open_.get();
+    auto critical = std::async(std::launch::async, [&loop] { return CriticalGainOf(loop); });
+    auto margins = std::async(std::launch::async, [open] { return MarginsOf(*open); });
+    data_.response = FrequencyResponse(*open_, FrequencyPlotPoints);
+    data_.margins = margins.get();
+    data_.cursor.reset();
+    figures_ = {data_.margins, critical.get()};
     if (cursorOmega_)
         data_.cursor = FrequencyPointAt(*open_, data_.response, *cursorOmega_);
     ShowFigures();
