@@ -202,8 +202,10 @@ QString Figure(Real v, int decimals, const QLocale &locale)
 void Tag(QPainter &p, QPointF baseline, const QString &text, const QColor &colour)
 {
     const QFontMetricsF fm(p.font());
+    // Tall enough for the subscripts, which sit a quarter of the font lower.
     const QRectF box(baseline.x() - 2, baseline.y() - fm.ascent() - 1,
-                     RichWidth(p.font(), text) + 4, fm.height() + 3);
+                     RichWidth(p.font(), text) + 4,
+                     fm.height() + p.font().pixelSize() * 0.25 + 2);
     p.fillRect(box, Qt::white);
     p.setPen(colour);
     DrawRich(p, baseline, text);
@@ -292,7 +294,7 @@ void DrawBode(QPainter &p, const FrequencyPlotData &data, const FrequencyPlotVie
         for (const QRect &plot : {areas.amplitude, areas.phase})
             p.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom() + 1));
         p.setRenderHint(QPainter::Antialiasing, true);
-        Tag(p, QPointF(at + 4, areas.amplitude.top() + fm.ascent() + 3 + row * fm.height()), name,
+        Tag(p, QPointF(at + 4, areas.amplitude.top() + fm.ascent() + 3 + row * (fm.height() + 5)), name,
             colour);
         return at;
     };
