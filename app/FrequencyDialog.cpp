@@ -11,9 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <future>
-#include <cmath>
 
 namespace kavlon {
 
@@ -24,21 +22,20 @@ const QString Absent = QStringLiteral("–");
 // The table's columns: the figure's name (with its unit) and how it is written.
 struct FigureColumn {
     const char *title; // rich text
-    int decimals; // -1: three significant digits (ω spans decades)
+    int decimals; // -1: three significant digits (ω and A_R span decades)
     const char *unit; // after the number
 };
 
 QString Figure(Real v, int decimals)
 {
-    if (decimals < 0)
-        decimals = v > 0 ? std::clamp(2 - static_cast<int>(std::floor(std::log10(v))), 0, 6) : 3;
-    return FormatFixed(v, decimals);
+    return decimals < 0 ? FormatSignificant(v, 3) : FormatFixed(v, decimals);
 }
+
 constexpr std::array<FigureColumn, FrequencyFigureCount> FigureColumns{{
     {"ω<sub>D</sub> in 1/s", -1, ""},
     {"φ<sub>R</sub>", 1, "°"},
     {"ω<sub>π</sub> in 1/s", -1, ""},
-    {"A<sub>R</sub>", 2, ""},
+    {"A<sub>R</sub>", -1, ""},
     {"A<sub>R</sub> in dB", 1, ""},
     {"Kr<sub>krit</sub>", 3, ""},
     {"T<sub>krit</sub> in s", 1, ""},

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kavlon {
@@ -317,7 +318,7 @@ void DrawBode(QPainter &p, const FrequencyPlotData &data, const FrequencyPlotVie
                                      double(areas.amplitude.top()), areas.amplitude.bottom() + 1.0);
         p.setPen(QPen(CrossoverPi, 3));
         p.drawLine(QPointF(at, zeroDb), QPointF(at, to));
-        const QString text = QStringLiteral("A_R = ") + Figure(*m.gainMargin, 2, view.locale)
+        const QString text = QStringLiteral("A_R = ") + FormatSignificant(*m.gainMargin, 3, view.locale)
                              + QStringLiteral(" (") + Figure(*m.gainMarginDb, 1, view.locale)
                              + QStringLiteral(" dB)");
         // Left of the line where the right would leave the plot.
@@ -356,7 +357,12 @@ struct PlaneView {
 
 PlaneView NyquistView(const FrequencyPlotData &data, const QRect &plot)
 {
-    constexpr double Reach = 2.5; // |L| up to this decides the view
+    // |L| up to Reach decides the view; where the whole curve lies farther
+    // out, the view grows until its nearest part shows.
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const FrequencyPoint &pt : data.response)
+        nearest = std::min(nearest, D(pt.amplitude));
+    const double Reach = std::isfinite(nearest) ? std::max(2.5, 1.5 * nearest) : 2.5;
     double left = -1.2, right = 1.2, bottom = -1.2, top = 1.2;
     for (const FrequencyPoint &pt : data.response)
         if (pt.amplitude <= Reach) {
