@@ -351,7 +351,8 @@ int main(int argc, char **argv)
             {"gainMargin", t::GainMargin},
         };
         j += "\"frequency\": {\"plotPoints\": " + std::to_string(FrequencyPlotPoints)
-             + ", \"significantDigits\": " + std::to_string(t::SignificantDigits);
+             + ", \"significantDigits\": " + std::to_string(t::SignificantDigits)
+             + ", \"significant\": " + std::to_string(t::Significant);
         for (const auto &[key, text] : texts)
             j += std::string(", \"") + key + "\": " + Quoted(text);
         j += ", \"figures\": [";

@@ -69,7 +69,7 @@ export interface Facts {
     | 'oscillationHint' | 'cursorPrompt' | 'cursorReading' | 'absent' | 'omegaAxis' | 'amplitudeCaption'
     | 'phaseCaption' | 'nyquistCaption' | 'realAxis' | 'imaginaryAxis' | 'criticalPoint' | 'pi' | 'omegaD'
     | 'omegaPi' | 'phaseMargin' | 'gainMargin', string> & {
-    plotPoints: number; significantDigits: number;
+    plotPoints: number; significantDigits: number; significant: number;
     figures: { title: string; decimals: number; unit: string }[];
     layout: number[]; colours: number[];
   };
