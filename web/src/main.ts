@@ -377,14 +377,17 @@ class KavlonPage {
   }
 
   private key(e: KeyboardEvent): void {
-    // Keys typed into a dialog belong to it, not to the loop.
+    if (e.key === 'F1') {
+      // The browser's own help would leave the page.
+      e.preventDefault();
+      this.help.showTopic(facts.menu.GeneralHelp.help);
+      return;
+    }
+    // Other keys typed into a dialog belong to it, not to the loop.
     if (e.target instanceof Element && e.target.closest('dialog')?.open) return;
     if (e.key === ' ' && !(e.target instanceof HTMLButtonElement && e.target.closest('#menu'))) {
       e.preventDefault();
       this.startStop();
-    } else if (e.key === 'F1') {
-      e.preventDefault();
-      this.help.showTopic(facts.menu.GeneralHelp.help);
     } else if (e.key === 'Escape') {
       e.preventDefault();
       this.reset();
