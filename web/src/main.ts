@@ -71,7 +71,7 @@ class KavlonPage {
   private ratio = 1;
   private readonly customDialog: CustomPlantDialog;
   private readonly experiments: ExperimentMenu;
-  private readonly help = new HelpPanel();
+  private helpPanel: HelpPanel | null = null;
   // What an experiment's start does through the page's own commands.
   private readonly frontEnd: ExperimentFrontEnd = {
     choosePlant: (index) => this.selectPlant(index),
@@ -426,6 +426,12 @@ class KavlonPage {
     this.loop.choosePlant(index);
     storeSetting('Strecke', index);
     this.restarted();
+  }
+
+  // The help panel, built when first asked for.
+  private get help(): HelpPanel {
+    this.helpPanel ??= new HelpPanel();
+    return this.helpPanel;
   }
 
   // The help topic of the plant in force, as its menu item has it.
