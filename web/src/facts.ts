@@ -37,6 +37,7 @@ export interface Facts {
     values: { key: string; caption: string; lo: number; hi: number; step: number; tenths: boolean; model: boolean; twin: number }[];
   };
   experimentFileName: string;
+  experiments: { file: string; title: string; text: string }[];
   measured: { noData: string; german: string; international: string };
   help: {
     texts: Record<'viewerTitle' | 'finderButton' | 'backButton' | 'helpOnHelpButton' | 'closeButton' | 'searchLabel'
