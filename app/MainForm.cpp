@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -23,7 +24,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QCoreApplication>
 
 namespace kavlon {
 
@@ -659,6 +659,10 @@ void TKavlonMain::HelpOnEvaluationClick()
 }
 
 void TKavlonMain::HelpOnTuningClick() { CallHelp(HelpCommand::Context, layout::TuningHelpContext); }
+void TKavlonMain::HelpOnFrequencyClick()
+{
+    CallHelp(HelpCommand::Context, layout::FrequencyHelpContext);
+}
 
 void TKavlonMain::HelpOnHelpClick() { CallHelp(HelpCommand::HelpOnHelp, 0); }
 void TKavlonMain::HelpIndexClick() { CallHelp(HelpCommand::Finder, 0); }

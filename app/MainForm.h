@@ -137,6 +137,7 @@ public slots:
 
     void HelpOnEvaluationClick();
     void HelpOnTuningClick();
+    void HelpOnFrequencyClick();
 
     void GeneralHelpClick();
     void HelpOnControllerClick();

@@ -387,6 +387,8 @@ inline constexpr int BandRadioGroup = 2;
 inline constexpr int EvaluationHelpContext = 1030;
 // The help topic on the step test and the tuning map.
 inline constexpr int TuningHelpContext = 1031;
+// The help topic on the frequency response and stability.
+inline constexpr int FrequencyHelpContext = 1032;
 inline constexpr int CtrlC = static_cast<int>(Qt::ControlModifier) | static_cast<int>(Qt::Key_C);
 inline constexpr int CtrlP = static_cast<int>(Qt::ControlModifier) | static_cast<int>(Qt::Key_P);
 inline constexpr int F1 = static_cast<int>(Qt::Key_F1);
@@ -497,6 +499,9 @@ inline constexpr auto Menu = std::to_array<MenuItem>({
         .On(&TKavlonMain::HelpOnEvaluationClick),
     M("HelpOnTuning", "AuswertungMenu", "Hilfe zur &Reglereinstellung", NoRadio, TuningHelpContext)
         .On(&TKavlonMain::HelpOnTuningClick),
+    M("HelpOnFrequency", "AuswertungMenu", "Hilfe zu Frequenzgang und &Stabilität", NoRadio,
+      FrequencyHelpContext)
+        .On(&TKavlonMain::HelpOnFrequencyClick),
     Sub("VersuchMenu", "&Versuch"),
     M("VersuchOeffnen", "VersuchMenu", "Versuch &öffnen…")
         .KeptIn(&MainFormControls::VersuchOeffnen),

@@ -102,6 +102,7 @@ TEST_F(EvaluationTest, MenuAuswertungStandsBeforeHilfeWithItsItems)
         {"N7", "", false},
         {"HelpOnEvaluation", "Hilfe zur &Auswertung", false},
         {"HelpOnTuning", "Hilfe zur &Reglereinstellung", false},
+        {"HelpOnFrequency", "Hilfe zu Frequenzgang und &Stabilität", false},
     };
     const QList<QAction *> items = menu->actions();
     ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(rows)));

@@ -297,6 +297,10 @@ TEST_F(TuningTest, HelpTopicWithTheWorkedExampleOfPlantA)
     EXPECT_EQ(HelpViewer::Instance()->CurrentContext(), 1031);
     EXPECT_EQ(HelpViewer::Instance()->CurrentTitle(),
               QStringLiteral("Reglereinstellung: Sprungantwort und Kennfeld"));
+    Item("HelpOnFrequency")->trigger();
+    EXPECT_EQ(HelpViewer::Instance()->CurrentTitle(),
+              QStringLiteral("Frequenzgang und Stabilität"));
+    Item("HelpOnTuning")->trigger();
     // The example's figures are those of the step test on plant A.
     const StepIdentification a = BareStepTest(0, 0, 50);
     auto shown = [](Real v, int decimals) {
