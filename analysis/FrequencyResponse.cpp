@@ -184,37 +184,28 @@ OpenLoop::OpenLoop(const LoopState &loop, bool pController)
         column(j, false);
     column(0, true);
 
-    // Keep the states that u reaches and that y sees.
-    std::vector<char> reached(n, 0), seen(n, 0);
-    std::vector<std::size_t> stack;
-    for (std::size_t i = 0; i < n; ++i)
-        if (B[i] != 0) {
-            reached[i] = 1;
-            stack.push_back(i);
-        }
-    while (!stack.empty()) {
-        const std::size_t j = stack.back();
-        stack.pop_back();
-        for (auto [i, a] : colsOf[j])
-            if (!reached[i]) {
-                reached[i] = 1;
+    // Keep the states that u reaches and that y sees: each mark spreads along
+    // the edges `next` gives for a state.
+    auto spread = [n](const std::vector<Real> &seed, const auto &next) {
+        std::vector<char> marked(n, 0);
+        std::vector<std::size_t> stack;
+        for (std::size_t i = 0; i < n; ++i)
+            if (seed[i] != 0) {
+                marked[i] = 1;
                 stack.push_back(i);
             }
-    }
-    for (std::size_t j = 0; j < n; ++j)
-        if (C[j] != 0) {
-            seen[j] = 1;
-            stack.push_back(j);
+        while (!stack.empty()) {
+            const std::size_t at = stack.back();
+            stack.pop_back();
+            for (auto [to, a] : next[at])
+                if (!marked[to]) {
+                    marked[to] = 1;
+                    stack.push_back(to);
+                }
         }
-    while (!stack.empty()) {
-        const std::size_t i = stack.back();
-        stack.pop_back();
-        for (auto [j, a] : rowsOf[i])
-            if (!seen[j]) {
-                seen[j] = 1;
-                stack.push_back(j);
-            }
-    }
+        return marked;
+    };
+    const std::vector<char> reached = spread(B, colsOf), seen = spread(C, rowsOf);
     std::vector<char> kept(n);
     for (std::size_t i = 0; i < n; ++i)
         kept[i] = reached[i] && seen[i];
@@ -287,7 +278,8 @@ OpenLoop::OpenLoop(const LoopState &loop, bool pController)
             auto at = std::find(delays_.begin(), delays_.end(), delay);
             if (at == delays_.end())
                 at = delays_.insert(at, delay);
-            into.push_back({row, col, static_cast<std::uint32_t>(at - delays_.begin()), coefficient});
+            into.push_back(
+                {row, col, static_cast<std::uint32_t>(at - delays_.begin()), coefficient});
             longestDelay_ = std::max(longestDelay_, static_cast<int>(delay));
         }
     };
@@ -455,9 +447,9 @@ FrequencyPoint FrequencyPointAt(const OpenLoop &loop, const std::vector<Frequenc
     Real phase = Degrees(std::arg(L));
     if (!response.empty()) {
         // The response's phase at ω, interpolated over log ω between its neighbours.
-        const auto after = std::lower_bound(
-            response.begin(), response.end(), omega,
-            [](const FrequencyPoint &p, Real w) { return p.omega < w; });
+        const auto after =
+            std::lower_bound(response.begin(), response.end(), omega,
+                             [](const FrequencyPoint &p, Real w) { return p.omega < w; });
         Real near = 0;
         if (after == response.begin())
             near = after->phaseDeg;

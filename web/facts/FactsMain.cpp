@@ -98,24 +98,22 @@ const char *EnabledWithName(layout::EnabledWith with)
     return "";
 }
 
-std::string PictureDataUrl(ToolPicture picture)
+std::string PngDataUrl(const QImage &image)
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    DrawToolPicture(picture).save(&buffer, "PNG");
+    image.save(&buffer, "PNG");
     return "data:image/png;base64," + png.toBase64().toStdString();
 }
 
-// The program's picture at `size` pixels, for the installed page's manifest.
-std::string ProgramIconDataUrl(int size)
+std::string PictureDataUrl(ToolPicture picture)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ProgramIconImage(size).save(&buffer, "PNG");
-    return "data:image/png;base64," + png.toBase64().toStdString();
+    return PngDataUrl(DrawToolPicture(picture).toImage());
 }
+
+// The program's picture at `size` pixels, for the installed page's manifest.
+std::string ProgramIconDataUrl(int size) { return PngDataUrl(ProgramIconImage(size)); }
 
 std::string Colour(std::uint32_t bgr) { return std::to_string(bgr); }
 
@@ -201,7 +199,8 @@ int main(int argc, char **argv)
     j += "\"experiments\": [";
     first = true;
     const QDir shipped(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
-    for (const QString &name : shipped.entryList({QStringLiteral("*.kversuch")}, QDir::Files, QDir::Name)) {
+    for (const QString &name :
+         shipped.entryList({QStringLiteral("*.kversuch")}, QDir::Files, QDir::Name)) {
         const QString path = shipped.filePath(name);
         QFile in(path);
         const ExperimentReadResult r = ReadExperimentFile(QFile::encodeName(path).toStdString());
@@ -215,9 +214,9 @@ int main(int argc, char **argv)
         first = false;
     }
     j += "\n],\n";
-    j += "\"measured\": {\"noData\": " + Quoted(NoMeasuredDataText) + ", \"german\": "
-         + Quoted(GermanCsvCaption) + ", \"international\": " + Quoted(InternationalCsvCaption)
-         + "},\n";
+    j += "\"measured\": {\"noData\": " + Quoted(NoMeasuredDataText)
+         + ", \"german\": " + Quoted(GermanCsvCaption)
+         + ", \"international\": " + Quoted(InternationalCsvCaption) + "},\n";
 
     j += "\"plants\": [";
     for (std::size_t i = 0; i < Plants.size(); ++i) {
