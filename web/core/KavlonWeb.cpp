@@ -7,6 +7,7 @@
 #include "engine/OperatorValues.h"
 #include "engine/PlantTable.h"
 #include "session/LoopSession.h"
+#include "web/core/WebEvaluation.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -156,6 +157,8 @@ public:
     // "index\tseconds\tmode text\n" for each labelled entry of the time scale.
     std::string Labels() const { return labels_; }
     int Stride() const { return windowLength_ + 1; }
+    // The menu "Auswertung" over this loop and its sample window.
+    WebEvaluation *Evaluation() { return &evaluation_; }
 
     void Restarted(const LoopState &s) override { NewLists(s); }
     void Ticked(const LoopState &s) override
@@ -179,6 +182,7 @@ private:
 
     LoopSession session_;
     ChartLists lists_;
+    WebEvaluation evaluation_{session_, lists_};
     int windowLength_{DefaultTimeAxisLength};
     int plotHeight_{0};
     int plotBottom_{0};
@@ -225,5 +229,6 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("values", &WebLoop::Values)
         .function("marks", &WebLoop::Marks)
         .function("labels", &WebLoop::Labels)
-        .function("stride", &WebLoop::Stride);
+        .function("stride", &WebLoop::Stride)
+        .function("evaluation", &WebLoop::Evaluation, emscripten::allow_raw_pointers());
 }

@@ -13,6 +13,7 @@
 #include "engine/OperatorValues.h"
 #include "engine/PlantTable.h"
 #include "output/ReadoutText.h"
+#include "web/facts/EvaluationFacts.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -245,6 +246,7 @@ int main(int argc, char **argv)
         j += std::string(parts ? ", " : "")
              + QuotedText(ControllerTitleText(parts & 1, (parts >> 1) & 1, (parts >> 2) & 1));
     j += "]},\n";
+    j += EvaluationFacts();
     j += "\"timing\": {\"resetPeriod\": " + std::to_string(ResetTimerPeriod)
          + ", \"repeatDelay\": " + std::to_string(ArrowRepeatDelay)
          + ", \"repeatInterval\": " + std::to_string(ArrowRepeatInterval) + "}\n";

@@ -5,6 +5,7 @@ import facts from '@facts';
 import createKavlonCore from '@core';
 import { StripCharts, cssColour } from './charts';
 import type { WebLoop } from './core';
+import { EvaluationMenu } from './evaluation';
 import type { Control } from './facts';
 import { plainCaption, timeAxes } from './facts';
 import { loadSettings, storeSetting } from './settings';
@@ -59,6 +60,7 @@ class KavlonPage {
   private readonly rows = new Map<string, Control>();
   private readonly spins: Spin[] = [];
   private readonly charts: StripCharts;
+  readonly evaluation: EvaluationMenu;
   private running = false;
   private nextTickAt = 0;
   private period: number;
@@ -76,6 +78,7 @@ class KavlonPage {
     const controllerCanvas = this.elements.get('ReglerImage') as HTMLCanvasElement;
     const plantCanvas = this.elements.get('RegelstreckeImage') as HTMLCanvasElement;
     this.charts = new StripCharts(facts, controllerCanvas, plantCanvas);
+    this.evaluation = new EvaluationMenu(loop, this.charts, document.getElementById('menu') as HTMLElement);
     this.applySettings();
     this.resize();
     this.showAll();
@@ -544,6 +547,7 @@ class KavlonPage {
     if (this.dirty) {
       const t0 = performance.now();
       this.charts.draw(this.loop);
+      this.evaluation.draw();
       const t1 = performance.now();
       if (this.stats.drawMs.length >= 1000) this.stats.drawMs.shift();
       this.stats.drawMs.push(t1 - t0);
@@ -579,6 +583,7 @@ class KavlonPage {
 
   drawCharts(): void {
     this.charts.draw(this.loop);
+    this.evaluation.draw();
     this.dirty = false;
   }
 
@@ -615,6 +620,7 @@ async function start(): Promise<void> {
     page,
     loop,
     stats: page.stats,
+    evaluation: page.evaluation,
     running: () => page.isRunning,
     ratio: () => page.chartRatio,
     geometry: () => page.chartGeometry,

@@ -1,0 +1,484 @@
+// The page's menu "Auswertung": the measurement cursor, the figures with
+// their tolerance band, the figures table and the reference run. The core
+// (web/core/WebEvaluation.cpp) places, measures and words all of it with the
+// window's own code; this module only turns pointer presses into pixel
+// columns and paints what the core hands it on an overlay canvas above each
+// chart, so the chart's trace pixels are never touched.
+import facts from '@facts';
+import type { StripCharts } from './charts';
+import { cssColour, roundEven } from './charts';
+import type { WebLoop } from './core';
+import { plainCaption } from './facts';
+import { loadWhole, storeSetting } from './settings';
+import './evaluation.css';
+
+export interface WebEvaluation {
+  setGeometry(plotLeft: number, plotTop: number, plotRight: number, plotBottom: number, pxPerSample: number,
+    ratio: number, ctrlLo: number, ctrlHi: number, plantLo: number, plantHi: number): void;
+  setCursorEnabled(on: boolean): void;
+  cursorEnabled(): boolean;
+  setFiguresEnabled(on: boolean): void;
+  figuresEnabled(): boolean;
+  setBand(percent: number): boolean;
+  band(): number;
+  setCursorAt(which: number, pixelX: number): void;
+  clearCursors(): void;
+  cursorColumn(which: number): number;
+  cursorTick(which: number): number;
+  readout(plant: boolean): string;
+  figuresBox(): string;
+  figuresLine(): string;
+  referencePixels(plant: boolean): Int32Array;
+  bandPixels(): Int32Array;
+  referenceRgb(plant: boolean, onWhite: boolean): number;
+  bandRgb(onWhite: boolean): number;
+  keepReference(): void;
+  clearReference(): void;
+  hasReference(): boolean;
+  showsAnything(): boolean;
+  tableTitle(): string;
+  tableTitles(): string;
+  referenceLegend(plant: boolean): string;
+  tableRows(): string;
+  newestTick(): number;
+}
+
+interface MenuFacts {
+  menu: string;
+  items: { name: string; kind: 'switch' | 'radio' | 'command' | 'separator'; band?: number }[];
+  settings: Record<'cursor' | 'figures' | 'band', { key: string; fallback: number }>;
+  help: number;
+}
+
+const menuFacts = (facts as unknown as { evaluation: MenuFacts }).evaluation;
+// A press held this long without moving sets the second cursor (touch).
+const LONG_PRESS_MS = 500;
+const LONG_PRESS_SLOP = 8;
+const CHARTS = ['ReglerImage', 'RegelstreckeImage'] as const;
+
+// What the overlays showed last, for the browser tests and assistive tools.
+export interface Shown { figures: string[]; readouts: [string[], string[]] }
+
+export class EvaluationMenu {
+  readonly core: WebEvaluation;
+  readonly shown: Shown = { figures: [], readouts: [[], []] };
+  private readonly overlays: HTMLCanvasElement[] = [];
+  private readonly painted = [false, false];
+  private readonly items = new Map<string, HTMLButtonElement>();
+  private geometry: unknown = null;
+  private table: HTMLElement | null = null;
+  private readonly details: HTMLDetailsElement;
+
+  constructor(loop: WebLoop, private readonly charts: StripCharts, bar: HTMLElement) {
+    this.core = (loop as WebLoop & { evaluation(): WebEvaluation }).evaluation();
+    const s = menuFacts.settings;
+    this.core.setCursorEnabled(loadWhole(s.cursor.key, s.cursor.fallback, (v) => v === 0 || v === 1) === 1);
+    this.core.setFiguresEnabled(loadWhole(s.figures.key, s.figures.fallback, (v) => v === 0 || v === 1) === 1);
+    const bands = menuFacts.items.filter((i) => i.band !== undefined).map((i) => i.band);
+    this.core.setBand(loadWhole(s.band.key, s.band.fallback, (v) => bands.includes(v)));
+    this.details = this.buildMenu(bar);
+    charts.canvases.forEach((canvas, chart) => {
+      const overlay = document.createElement('canvas');
+      overlay.className = 'Overlay';
+      overlay.setAttribute('aria-hidden', 'true');
+      overlay.dataset.overlay = CHARTS[chart];
+      canvas.after(overlay);
+      this.overlays.push(overlay);
+      this.listen(canvas);
+    });
+    this.showItems();
+  }
+
+  // ---- the menu
+
+  private buildMenu(bar: HTMLElement): HTMLDetailsElement {
+    const details = document.createElement('details');
+    const summary = document.createElement('summary');
+    summary.textContent = plainCaption(facts.menu[menuFacts.menu].caption);
+    details.append(summary);
+    const list = document.createElement('div');
+    list.setAttribute('role', 'menu');
+    const commands: Record<string, () => void> = {
+      Messcursor: () => this.setSwitch('cursor', !this.core.cursorEnabled()),
+      Kennwerte: () => this.setSwitch('figures', !this.core.figuresEnabled()),
+      KennwerteTabelle: () => this.openTable(),
+      KurveMerken: () => { this.core.keepReference(); this.changed(); },
+      ReferenzLoeschen: () => { this.core.clearReference(); this.changed(); },
+    };
+    let pendingSeparator = false;
+    for (const item of menuFacts.items) {
+      if (item.kind === 'separator') {
+        pendingSeparator = list.childElementCount > 0;
+        continue;
+      }
+      const run = item.band !== undefined ? () => this.setBand(item.band as number) : commands[item.name];
+      // Items whose feature the page does not offer yet are left out.
+      if (!run) continue;
+      if (pendingSeparator) {
+        const line = document.createElement('div');
+        line.setAttribute('role', 'separator');
+        list.append(line);
+        pendingSeparator = false;
+      }
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.dataset.name = item.name;
+      b.setAttribute('role', item.kind === 'switch' ? 'menuitemcheckbox' : item.kind === 'radio' ? 'menuitemradio' : 'menuitem');
+      b.textContent = plainCaption(facts.menu[item.name].caption);
+      b.addEventListener('click', () => {
+        run();
+        details.removeAttribute('open');
+      });
+      this.items.set(item.name, b);
+      list.append(b);
+    }
+    details.append(list);
+    // After "Optionen", as in the window's menu bar.
+    const options = Array.from(bar.querySelectorAll(':scope > details'))
+      .find((d) => d.querySelector('summary')?.textContent === plainCaption(facts.menu.Optionen.caption));
+    if (options) options.after(details);
+    else bar.append(details);
+    document.addEventListener('click', (e) => {
+      if (!details.contains(e.target as Node)) details.open = false;
+    });
+    return details;
+  }
+
+  private setSwitch(which: 'cursor' | 'figures', on: boolean): void {
+    if (which === 'cursor') this.core.setCursorEnabled(on);
+    else this.core.setFiguresEnabled(on);
+    storeSetting(menuFacts.settings[which].key, on ? 1 : 0);
+    this.changed();
+  }
+
+  // The running segment keeps the band it started with; the next step takes the new one.
+  private setBand(percent: number): void {
+    if (this.core.setBand(percent)) storeSetting(menuFacts.settings.band.key, percent);
+    this.showItems();
+  }
+
+  private showItems(): void {
+    const check = (name: string, on: boolean) => this.items.get(name)?.setAttribute('aria-checked', String(on));
+    check('Messcursor', this.core.cursorEnabled());
+    check('Kennwerte', this.core.figuresEnabled());
+    for (const item of menuFacts.items)
+      if (item.band !== undefined) check(item.name, item.band === this.core.band());
+    const clear = this.items.get('ReferenzLoeschen');
+    if (clear) clear.disabled = !this.core.hasReference();
+    for (const canvas of this.charts.canvases) canvas.style.touchAction = this.core.cursorEnabled() ? 'none' : '';
+  }
+
+  private changed(): void {
+    this.showItems();
+    this.draw();
+  }
+
+  // ---- the cursor: click or tap, drag; Shift+click or a long press for the second
+
+  private listen(canvas: HTMLCanvasElement): void {
+    let which = -1;
+    let timer: number | undefined;
+    let start = { x: 0, y: 0 };
+    const column = (e: PointerEvent) => {
+      const r = canvas.getBoundingClientRect();
+      return r.width > 0 ? Math.round(((e.clientX - r.left) * canvas.width) / r.width) : 0;
+    };
+    const set = (e: PointerEvent) => {
+      this.core.setCursorAt(which, column(e));
+      this.draw();
+    };
+    canvas.addEventListener('pointerdown', (e) => {
+      if (!this.core.cursorEnabled() || e.button !== 0) return;
+      e.preventDefault();
+      canvas.setPointerCapture?.(e.pointerId);
+      which = e.shiftKey ? 1 : 0;
+      start = { x: e.clientX, y: e.clientY };
+      if (e.pointerType === 'touch' && !e.shiftKey) {
+        timer = window.setTimeout(() => {
+          timer = undefined;
+          which = 1;
+          set(e);
+        }, LONG_PRESS_MS);
+      }
+      set(e);
+    });
+    canvas.addEventListener('pointermove', (e) => {
+      if (which < 0) return;
+      if (timer !== undefined && Math.hypot(e.clientX - start.x, e.clientY - start.y) > LONG_PRESS_SLOP) {
+        window.clearTimeout(timer);
+        timer = undefined;
+      }
+      set(e);
+    });
+    const end = () => {
+      window.clearTimeout(timer);
+      timer = undefined;
+      which = -1;
+    };
+    for (const ev of ['pointerup', 'pointercancel', 'lostpointercapture']) canvas.addEventListener(ev, end);
+  }
+
+  // ---- the figures table, a window of its own that the loop runs beside
+
+  private openTable(): void {
+    if (!this.table) {
+      const t = document.createElement('section');
+      t.className = 'FiguresTable';
+      t.setAttribute('role', 'dialog');
+      t.setAttribute('aria-label', this.tableTitle());
+      t.tabIndex = -1;
+      const head = document.createElement('header');
+      const title = document.createElement('span');
+      title.textContent = this.tableTitle();
+      const close = document.createElement('button');
+      close.type = 'button';
+      close.textContent = '×';
+      close.setAttribute('aria-label', 'Schließen');
+      close.addEventListener('click', () => this.closeTable());
+      head.append(title, close);
+      const body = document.createElement('div');
+      const table = document.createElement('table');
+      const row = document.createElement('tr');
+      for (const text of ['', ...this.core.tableTitles().split('\t')]) {
+        const th = document.createElement('th');
+        th.scope = 'col';
+        th.textContent = text;
+        row.append(th);
+      }
+      table.createTHead().append(row);
+      table.createTBody();
+      body.append(table);
+      t.append(head, body);
+      t.addEventListener('keydown', (e) => {
+        if (e.key === 'Escape') {
+          e.preventDefault();
+          e.stopPropagation();
+          this.closeTable();
+        }
+      });
+      document.body.append(t);
+      this.table = t;
+    }
+    this.table.hidden = false;
+    this.refreshTable();
+    this.table.focus();
+  }
+
+  private tableTitle(): string {
+    return this.core.tableTitle();
+  }
+
+  private closeTable(): void {
+    if (this.table) this.table.hidden = true;
+  }
+
+  private refreshTable(): void {
+    const body = this.table?.querySelector('tbody');
+    if (!body || this.table?.hidden) return;
+    const rows = this.core.tableRows();
+    if (body.dataset.rows === rows) return;
+    body.dataset.rows = rows;
+    body.replaceChildren(...rows.split('\n').filter((r) => r).map((line) => {
+      const tr = document.createElement('tr');
+      line.split('\t').forEach((text, i) => {
+        const cell = document.createElement(i === 0 ? 'th' : 'td');
+        if (i === 0) (cell as HTMLTableCellElement).scope = 'row';
+        cell.textContent = text;
+        // Words to the left, figures to the right, as in any table of numbers.
+        if (i === 3) cell.className = 'words';
+        tr.append(cell);
+      });
+      return tr;
+    }));
+  }
+
+  // ---- the overlays
+
+  // After each drawing of the charts (and after a command of this menu).
+  draw(): void {
+    const g = this.charts.geometry;
+    if (!g) return;
+    if (this.geometry !== g) {
+      this.geometry = g;
+      const [cl, ch] = facts.chart.controllerRange;
+      const [pl, ph] = facts.chart.plantRange;
+      this.core.setGeometry(g.plotLeft, g.plotTop, g.plotRight, g.plotBottom, g.pxPerSample, g.ratio, cl, ch, pl, ph);
+    }
+    this.refreshTable();
+    const shows = this.core.showsAnything();
+    for (let chart = 0; chart < 2; ++chart) {
+      const canvas = this.charts.canvases[chart];
+      const overlay = this.overlays[chart];
+      if (overlay.width !== canvas.width || overlay.height !== canvas.height) {
+        overlay.width = canvas.width;
+        overlay.height = canvas.height;
+      }
+      overlay.style.left = canvas.style.left;
+      overlay.style.top = canvas.style.top;
+      overlay.style.width = canvas.style.width;
+      overlay.style.height = canvas.style.height;
+      const c = overlay.getContext('2d');
+      // With nothing to show the overlay stays clear and costs nothing.
+      if (!c || (!shows && !this.painted[chart])) continue;
+      c.clearRect(0, 0, overlay.width, overlay.height);
+      this.shown.readouts[chart] = [];
+      if (chart === 1) this.shown.figures = [];
+      this.painted[chart] = shows && overlay.width > 0 && overlay.height > 0;
+      if (this.painted[chart]) this.paint(c, canvas, chart === 1);
+    }
+  }
+
+  private paint(c: CanvasRenderingContext2D, chartCanvas: HTMLCanvasElement, plant: boolean): void {
+    const g = this.charts.geometry;
+    if (!g) return;
+    const pt = (points: number) => roundEven(points * g.ratio);
+    const onWhite = this.charts.background === facts.chart.white;
+    const fore = cssColour(this.charts.foreground);
+    const back = cssColour(this.charts.background);
+    const fontPx = Math.max(1, pt(facts.chart.fontPixels));
+    c.font = `${fontPx}px "${facts.chart.fontFamily}", Arial, Helvetica, sans-serif`;
+    c.textBaseline = 'alphabetic';
+    const m = c.measureText('Ag');
+    const ascent = Math.ceil(m.fontBoundingBoxAscent);
+    const lineHeight = ascent + Math.ceil(m.fontBoundingBoxDescent);
+    const plot = { left: g.plotLeft, top: g.plotTop, right: g.plotRight, bottom: g.plotBottom };
+
+    // Behind the traces: the reference and the band, where the chart is bare.
+    const reference = Array.from(this.core.referencePixels(plant));
+    const band = plant && this.core.figuresEnabled() ? Array.from(this.core.bandPixels()) : [];
+    const legend = reference.length > 0 ? this.core.referenceLegend(plant) : '';
+    if (reference.length || band.length) {
+      this.behind(c, chartCanvas, reference, this.core.referenceRgb(plant, onWhite), band,
+        this.core.bandRgb(onWhite), legend, plot, pt, lineHeight, ascent);
+    }
+
+    // Over the traces: the cursor lines, the figures box, the read-out box.
+    const columns = [this.core.cursorColumn(0), this.core.cursorColumn(1)];
+    const w = Math.max(1, pt(1));
+    c.fillStyle = fore;
+    columns.forEach((x, which) => {
+      if (x < 0) return;
+      const left = x - Math.floor(w / 2);
+      if (which === 0) {
+        c.fillRect(left, plot.top, w, plot.bottom - plot.top + 1);
+      } else {
+        // The window's dashed pen: four widths on, two off.
+        for (let y = plot.top; y <= plot.bottom; y += 6 * w) c.fillRect(left, y, w, Math.min(4 * w, plot.bottom + 1 - y));
+      }
+    });
+    const image = { width: chartCanvas.width, height: chartCanvas.height };
+    let figures: Box | null = null;
+    if (plant) {
+      let lines = this.core.figuresBox().split('\n').filter((l) => l);
+      if (lines.length) {
+        let box = measure(c, lines, lineHeight, pt);
+        // On a low chart the figures would hide half the plot: below the
+        // heading they go two a line.
+        if (box.height > (plot.bottom - plot.top) / 2) {
+          const paired = [lines[0]];
+          for (let i = 1; i < lines.length; i += 2) paired.push(i + 1 < lines.length ? `${lines[i]};  ${lines[i + 1]}` : lines[i]);
+          lines = paired;
+          box = measure(c, lines, lineHeight, pt);
+        }
+        box.left = plot.left + pt(4);
+        box.top = plot.top + pt(4);
+        keepInside(box, image);
+        drawBox(c, box, lines, fore, back, pt, ascent, lineHeight);
+        figures = box;
+        this.shown.figures = lines;
+      }
+    }
+    const readout = this.core.readout(plant).split('\n').filter((l) => l);
+    if (readout.length) {
+      const x = columns[0] >= 0 ? columns[0] : columns[1];
+      const box = measure(c, readout, lineHeight, pt);
+      box.left = x + pt(6);
+      if (box.left + box.width > plot.right) box.left = x - pt(6) - box.width;
+      box.top = plot.top + pt(4);
+      if (figures && intersects(box, figures)) box.top = figures.top + figures.height + pt(4) - 1;
+      keepInside(box, image);
+      drawBox(c, box, readout, fore, back, pt, ascent, lineHeight);
+      this.shown.readouts[plant ? 1 : 0] = readout;
+    }
+  }
+
+  // Sets the given pixels (x, y pairs) and the legend's glyphs on the
+  // overlay in their colours, only where the chart shows its background.
+  private behind(c: CanvasRenderingContext2D, chartCanvas: HTMLCanvasElement, reference: number[], referenceRgb: number,
+    band: number[], bandRgb: number, legend: string, plot: { left: number; top: number; right: number; bottom: number },
+    pt: (n: number) => number, lineHeight: number, ascent: number): void {
+    const source = chartCanvas.getContext('2d');
+    if (!source) return;
+    const x0 = plot.left;
+    const y0 = plot.top;
+    const w = plot.right - plot.left + 1;
+    const h = plot.bottom - plot.top + 1;
+    if (w <= 0 || h <= 0) return;
+    const under = source.getImageData(x0, y0, w, h).data;
+    const out = c.createImageData(w, h);
+    const bg = this.charts.background;
+    const bare = (i: number) => under[i] === (bg & 0xff) && under[i + 1] === ((bg >> 8) & 0xff) && under[i + 2] === ((bg >> 16) & 0xff);
+    const put = (pixels: number[], rgb: number) => {
+      for (let k = 0; k + 1 < pixels.length; k += 2) {
+        const i = ((pixels[k + 1] - y0) * w + (pixels[k] - x0)) * 4;
+        if (i < 0 || i >= under.length || !bare(i)) continue;
+        out.data[i] = (rgb >> 16) & 0xff;
+        out.data[i + 1] = (rgb >> 8) & 0xff;
+        out.data[i + 2] = rgb & 0xff;
+        out.data[i + 3] = 255;
+      }
+    };
+    put(reference, referenceRgb);
+    if (legend) {
+      // The legend's glyphs go behind the traces as well.
+      const layer = document.createElement('canvas');
+      layer.width = w;
+      layer.height = Math.min(h, lineHeight + pt(4));
+      const l = layer.getContext('2d');
+      if (l) {
+        l.font = c.font;
+        const width = Math.ceil(l.measureText(legend).width);
+        l.fillStyle = '#000';
+        l.fillText(legend, w - 1 - pt(4) - width, pt(2) + ascent);
+        const glyphs = l.getImageData(0, 0, layer.width, layer.height).data;
+        const pixels: number[] = [];
+        for (let y = 0; y < layer.height; ++y)
+          for (let x = 0; x < w; ++x) if (glyphs[(y * w + x) * 4 + 3] >= 128) pixels.push(x0 + x, y0 + y);
+        put(pixels, referenceRgb);
+      }
+    }
+    put(band, bandRgb);
+    c.putImageData(out, x0, y0);
+  }
+}
+
+interface Box { left: number; top: number; width: number; height: number }
+
+function measure(c: CanvasRenderingContext2D, lines: string[], lineHeight: number, pt: (n: number) => number): Box {
+  const width = Math.max(...lines.map((l) => Math.ceil(c.measureText(l).width)));
+  return { left: 0, top: 0, width: width + pt(8), height: lines.length * lineHeight + pt(6) };
+}
+
+function keepInside(box: Box, image: { width: number; height: number }): void {
+  box.left = Math.max(0, Math.min(box.left, image.width - box.width));
+  box.top = Math.max(0, Math.min(box.top, image.height - box.height));
+}
+
+function intersects(a: Box, b: Box): boolean {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+
+function drawBox(c: CanvasRenderingContext2D, box: Box, lines: string[], fore: string, back: string,
+  pt: (n: number) => number, ascent: number, lineHeight: number): void {
+  const frame = Math.max(1, pt(1));
+  c.fillStyle = fore;
+  c.fillRect(box.left, box.top, box.width, box.height);
+  c.fillStyle = back;
+  c.fillRect(box.left + frame, box.top + frame, box.width - 2 * frame, box.height - 2 * frame);
+  c.fillStyle = fore;
+  let y = box.top + pt(3) + ascent;
+  for (const line of lines) {
+    c.fillText(line, box.left + pt(4), y);
+    y += lineHeight;
+  }
+}
