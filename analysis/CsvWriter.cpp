@@ -86,11 +86,12 @@ std::string GermanTitleBlock(const CsvTitle &title)
     return block;
 }
 
-CompensationFlags ShownCompensationFlags(int plantIndex, bool handMode, bool totKOn, bool strKOn)
+CompensationFlags ShownCompensationFlags(const LoopState &plant, bool handMode, bool totKOn,
+                                         bool strKOn)
 {
-    if (!OptionEnabledFor(plantIndex, handMode))
+    if (!OptionEnabledFor(plant.PlantIndex, handMode, plant.Custom))
         return {};
-    const OptionKind kind = OptionKindOf(plantIndex);
+    const OptionKind kind = OptionKindOf(plant.PlantIndex);
     return {totKOn && kind == OptionKind::DeadTimeCompensation,
             strKOn && kind == OptionKind::PlantCompensation};
 }
@@ -125,17 +126,17 @@ void CsvWriter::Header(const CsvTitle &title)
 void CsvWriter::Row(int t, const LoopState &s, std::string_view event)
 {
     // Straight from the loop: kavlon-sim writes a row every tick.
-    WriteRow(t, {s.w, s.x, s.y, s.yp, s.yi, s.yd, s.Z, s.CompSignal}, s.PlantIndex,
+    WriteRow(t, {s.w, s.x, s.y, s.yp, s.yi, s.yd, s.Z, s.CompSignal}, s,
              {s.HandMode, s.ARWUOn, s.TotKOn, s.StrKOn}, event);
 }
 
-void CsvWriter::Row(const MeasuredRow &r, int plantIndex)
+void CsvWriter::Row(const MeasuredRow &r, const LoopState &start)
 {
-    WriteRow(r.t, {r.w, r.x, r.y, r.yp, r.yi, r.yd, r.Z, r.CompSignal}, plantIndex,
+    WriteRow(r.t, {r.w, r.x, r.y, r.yp, r.yi, r.yd, r.Z, r.CompSignal}, start,
              {r.Hand, r.ARWU, r.TotK, r.StrK}, r.Event);
 }
 
-void CsvWriter::WriteRow(int t, const std::array<Real, 8> &values, int plantIndex,
+void CsvWriter::WriteRow(int t, const std::array<Real, 8> &values, const LoopState &plant,
                          std::array<bool, 4> flags, std::string_view event)
 {
     char num[16];
@@ -148,8 +149,7 @@ void CsvWriter::WriteRow(int t, const std::array<Real, 8> &values, int plantInde
     if (form_ == CsvForm::International) {
         buffer_.push_back('\n');
     } else {
-        const CompensationFlags shown =
-            ShownCompensationFlags(plantIndex, flags[0], flags[2], flags[3]);
+        const CompensationFlags shown = ShownCompensationFlags(plant, flags[0], flags[2], flags[3]);
         flags[2] = shown.TotK;
         flags[3] = shown.StrK;
         for (bool flag : flags) {
@@ -182,7 +182,7 @@ bool WriteMeasuredRun(const MeasuredRun &run, const CsvTitle &title, CsvWriter &
 {
     csv.Header(title);
     for (std::size_t i = 0; i < run.Size(); ++i)
-        csv.Row(run.Row(i), run.Start().PlantIndex);
+        csv.Row(run.Row(i), run.Start());
     return csv.Flush();
 }
 

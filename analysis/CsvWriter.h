@@ -67,7 +67,9 @@ struct CompensationFlags {
     bool TotK{false};
     bool StrK{false};
 };
-CompensationFlags ShownCompensationFlags(int plantIndex, bool handMode, bool totKOn, bool strKOn);
+// `plant` gives the plant and, for the custom plant, its values.
+CompensationFlags ShownCompensationFlags(const LoopState &plant, bool handMode, bool totKOn,
+                                         bool strKOn);
 
 // A text for one cell of the German form: quoted when it holds a separator,
 // a quote or a line break (line breaks become spaces), and kept as text when
@@ -93,12 +95,12 @@ public:
     // its flags and the events that acted before this tick).
     void Row(int t, const LoopState &s, std::string_view event = {});
     // A recorded row of a run of the plant `plantIndex`.
-    void Row(const MeasuredRow &r, int plantIndex);
+    void Row(const MeasuredRow &r, const LoopState &start);
     // Writes what is buffered; false once any write has failed.
     bool Flush();
 
 private:
-    void WriteRow(int t, const std::array<Real, 8> &values, int plantIndex,
+    void WriteRow(int t, const std::array<Real, 8> &values, const LoopState &plant,
                   std::array<bool, 4> flags, std::string_view event);
     void Append(std::string_view text);
 

@@ -137,6 +137,14 @@ LoopState FrequencyViewOf(const LoopState &loop, bool pController)
     return s;
 }
 
+bool SameFrequencyView(const LoopState &a, const LoopState &b)
+{
+    constexpr int SetPointPlant = 2; // plant C: PlantCStep's gain follows SetPointMean
+    return a.PlantIndex == b.PlantIndex && a.TotKOn == b.TotKOn && a.StrKOn == b.StrKOn
+           && a.Kr == b.Kr && a.Tn == b.Tn && a.Tv == b.Tv && a.Custom == b.Custom
+           && (a.PlantIndex != SetPointPlant || a.w == b.w);
+}
+
 OpenLoop::OpenLoop(const LoopState &loop, bool pController)
 {
     // The base tick (all states 0, u = 0) carries the constant parts (w, the
@@ -437,6 +445,32 @@ std::vector<FrequencyPoint> FrequencyResponse(const OpenLoop &loop, int points)
         out.push_back({at.omega, at.L, amplitude, 20 * std::log10(amplitude), Degrees(at.phase)});
     }
     return out;
+}
+
+FrequencyPoint FrequencyPointAt(const OpenLoop &loop, const std::vector<FrequencyPoint> &response,
+                                Real omega)
+{
+    const Complex L = loop.At(omega);
+    const Real amplitude = std::abs(L);
+    Real phase = Degrees(std::arg(L));
+    if (!response.empty()) {
+        // The response's phase at ω, interpolated over log ω between its neighbours.
+        const auto after = std::lower_bound(
+            response.begin(), response.end(), omega,
+            [](const FrequencyPoint &p, Real w) { return p.omega < w; });
+        Real near = 0;
+        if (after == response.begin())
+            near = after->phaseDeg;
+        else if (after == response.end())
+            near = response.back().phaseDeg;
+        else {
+            const FrequencyPoint &a = *(after - 1);
+            const Real t = std::log(omega / a.omega) / std::log(after->omega / a.omega);
+            near = a.phaseDeg + t * (after->phaseDeg - a.phaseDeg);
+        }
+        phase += 360 * std::nearbyint((near - phase) / 360);
+    }
+    return {omega, L, amplitude, 20 * std::log10(amplitude), phase};
 }
 
 namespace {

@@ -58,6 +58,12 @@ private:
 // is 1 (the loop of the critical gain).
 LoopState FrequencyViewOf(const LoopState &loop, bool pController = false);
 
+// Whether FrequencyViewOf gives the same loop for both: the same plant,
+// option flags, Kr, Tn, Tv and custom plant, and the same w where the plant's
+// gain follows the set point (plant C). A view that follows the operator's
+// changes recomputes only when this is false.
+bool SameFrequencyView(const LoopState &a, const LoopState &b);
+
 // The logarithmic grid of `points` ≥ 2 values from 10⁻⁴ to π rad/s.
 inline constexpr Real LowestOmega = 1e-4L;
 Real GridOmega(int index, int points);
@@ -73,6 +79,13 @@ struct FrequencyPoint {
 // L on the grid of `points` values, the phase followed continuously between
 // the points (in steps fine enough for the loop's delays).
 std::vector<FrequencyPoint> FrequencyResponse(const OpenLoop &loop, int points);
+
+// L at one ω between the points of `response` (FrequencyResponse of the same
+// loop, sorted by ω), its phase unwrapped to lie nearest to the response's
+// phase there: what a cursor on the Bode diagram reads. Empty `response`
+// gives the principal phase.
+FrequencyPoint FrequencyPointAt(const OpenLoop &loop, const std::vector<FrequencyPoint> &response,
+                                Real omega);
 
 // Gain crossover ω_D (the smallest ω where |L| falls through 1) with the
 // phase margin φ_R = 180° + φ(ω_D); phase crossover ω_π (the smallest ω where

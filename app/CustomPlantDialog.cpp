@@ -1,6 +1,7 @@
 #include "app/CustomPlantDialog.h"
 
 #include "charts/NumberText.h"
+#include "app/DialogTexts.h"
 #include "app/StepPreview.h"
 #include "engine/PlantTable.h"
 
@@ -40,16 +41,13 @@ CustomPlantDialog::CustomPlantDialog(const CustomPlantParameters &start, QWidget
     setObjectName(QStringLiteral("CustomPlantDialog"));
     setWindowTitle(Utf8(CustomPlantInfo.title));
 
-    auto *plantGroup = new QGroupBox(QStringLiteral("Strecke"), this);
+    auto *plantGroup = new QGroupBox(Utf8(CustomPlantGroupTitle), this);
     auto *plantForm = new QFormLayout(plantGroup);
-    modelGroup_ = new QGroupBox(QStringLiteral("Modell der Totzeitkompensation (%1)")
-                                    .arg(Utf8(OptionLabel(CustomPlantInfo.option))),
+    modelGroup_ = new QGroupBox(Utf8(CustomModelGroupTitle).arg(Utf8(OptionLabel(CustomPlantInfo.option))),
                                 this);
     modelGroup_->setObjectName(QStringLiteral("ModelGroup"));
     auto *modelForm = new QFormLayout(modelGroup_);
-    auto *modelNote = new QLabel(QStringLiteral("Nur mit einer Totzeit Tt > 0 s und im "
-                                                "Regelbetrieb wirksam."),
-                                 modelGroup_);
+    auto *modelNote = new QLabel(Utf8(CustomModelNote), modelGroup_);
     modelNote->setWordWrap(true);
     modelForm->addRow(modelNote);
 
@@ -73,8 +71,7 @@ CustomPlantDialog::CustomPlantDialog(const CustomPlantParameters &start, QWidget
     }
 
     auto *previewTitle =
-        new QLabel(QStringLiteral("Sprungantwort der Strecke allein: y springt bei t = 0 s "
-                                  "von 0 auf %1 %, x über %2 s")
+        new QLabel(Utf8(CustomPreviewTitle)
                        .arg(FormatFixed(CustomPreviewY, 0))
                        .arg(CustomPreviewSeconds),
                    this);
@@ -83,8 +80,8 @@ CustomPlantDialog::CustomPlantDialog(const CustomPlantParameters &start, QWidget
     chart_->setObjectName(QStringLiteral("StepPreview"));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    buttons->button(QDialogButtonBox::Ok)->setText(Utf8(OkText));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Utf8(CancelText));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

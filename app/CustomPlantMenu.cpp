@@ -11,8 +11,7 @@
 
 namespace kavlon {
 
-CustomPlantMenu::CustomPlantMenu(LoopSession &session, WindowServices &window,
-                                 SettingsStore &store)
+CustomPlantMenu::CustomPlantMenu(LoopSession &session, WindowServices &window, SettingsStore &store)
     : session_(session), window_(window), store_(store)
 {
 }
@@ -43,16 +42,26 @@ void CustomPlantMenu::OpenCommand()
     if (!dialog_) {
         dialog_ = new CustomPlantDialog(session_.Loop().Custom, window_.DialogParent());
         dialog_->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog_, &QDialog::accepted, dialog_,
-                         [this] { Take(dialog_->Values()); });
+        QObject::connect(dialog_, &QDialog::accepted, dialog_, [this] { Take(dialog_->Values()); });
+        shown_ = session_.Loop().Custom;
     }
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
 }
 
+void CustomPlantMenu::LoopRestarted()
+{
+    const CustomPlantParameters &now = session_.Loop().Custom;
+    if (dialog_ && shown_ != now) {
+        shown_ = now;
+        dialog_->SetValues(now);
+    }
+}
+
 void CustomPlantMenu::Take(const CustomPlantParameters &p)
 {
+    shown_ = p;
     session_.SetCustomPlant(p);
     store_.WriteCustomPlant(p);
     window_.SelectPlantRow(CustomPlantIndex);

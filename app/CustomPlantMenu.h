@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/LoopState.h"
+
 #include <QPointer>
+
+#include <optional>
 
 namespace kavlon {
 
@@ -8,7 +12,6 @@ class CustomPlantDialog;
 class LoopSession;
 class SettingsStore;
 class WindowServices;
-struct CustomPlantParameters;
 struct MainFormControls;
 
 // The window's side of the custom plant: "Regelstrecken-Auswahl → Eigene
@@ -35,12 +38,17 @@ public:
 
     CustomPlantDialog *Dialog() const;
 
+    // After every restart: an experiment may have brought other values, which
+    // an open dialog then shows.
+    void LoopRestarted();
+
 private:
     LoopSession &session_;
     WindowServices &window_;
     SettingsStore &store_;
     const MainFormControls *controls_ = nullptr;
     QPointer<CustomPlantDialog> dialog_;
+    std::optional<CustomPlantParameters> shown_; // the loop's values the dialog last took
 };
 
 } // namespace kavlon

@@ -28,7 +28,7 @@ const QString FileFilter = QStringLiteral("Versuche (*.kversuch);;Alle Dateien (
 } // namespace
 
 ExperimentMenu::ExperimentMenu(LoopSession &session, WindowServices &window)
-    : session_(session), window_(window)
+    : session_(session), window_(window), run_(session)
 {
 }
 
@@ -98,14 +98,13 @@ bool ExperimentMenu::Load(const QString &path)
 {
     const ExperimentReadResult r = ReadExperimentFile(QFile::encodeName(path).toStdString());
     if (!r.ok()) {
-        ShowMessage(QStringLiteral("Der Versuch \u201E%1\u201C lässt sich nicht laden.\n%2")
-                        .arg(QFileInfo(path).fileName(), QString::fromStdString(r.error)),
+        ShowMessage(QString::fromStdString(ExperimentRefusedText(
+                        QFileInfo(path).fileName().toStdString(), r.error)),
                     "ExperimentErrorMessage");
         return false;
     }
-    experiment_ = r.experiment;
     path_ = path;
-    Apply(*experiment_);
+    run_.Load(r.experiment, FrontEnd());
     UpdateItems();
     ShowTaskCommand();
     return true;
@@ -113,16 +112,14 @@ bool ExperimentMenu::Load(const QString &path)
 
 void ExperimentMenu::RestartCommand()
 {
-    if (experiment_)
-        Apply(*experiment_);
+    run_.Restart(FrontEnd());
 }
 
 void ExperimentMenu::CloseCommand()
 {
     // The loop runs on as it stands; only the changes to come are dropped.
-    experiment_.reset();
+    run_.Close();
     path_.clear();
-    next_ = 0;
     if (task_)
         task_->hide();
     UpdateItems();
@@ -130,11 +127,11 @@ void ExperimentMenu::CloseCommand()
 
 void ExperimentMenu::ShowTaskCommand()
 {
-    if (!experiment_)
+    if (!run_.Loaded())
         return;
     if (!task_)
         task_ = new ExperimentTaskWindow(window_.DialogParent());
-    task_->ShowExperiment(*experiment_, QFileInfo(path_).fileName(),
+    task_->ShowExperiment(*run_.Current(), QFileInfo(path_).fileName(),
                           controls_ ? ChartsOnScreen(*controls_) : QRect());
 }
 
@@ -147,97 +144,28 @@ void ExperimentMenu::Close()
     store_ = nullptr;
 }
 
-// The start values go through the operator's own commands: the plant (which
-// stops the timer and resets), the three switches, the values and the
-// preferences the file names; then the loop restarts from rest and the
-// changes of second 0 act before the first tick.
-void ExperimentMenu::Apply(const Experiment &x)
+ExperimentRun::FrontEnd ExperimentMenu::FrontEnd()
 {
-    applying_ = true;
-    const ExperimentSettings &s = x.settings;
-    StartExperiment(
-        session_, s, [this](int plant) { window_.SelectPlantRow(plant); },
-        [this, &s] {
-            if (s.timeAxis == 600 || s.timeAxis == 300 || s.timeAxis == 180)
-                window_.SetTimeAxis(*s.timeAxis);
-            if (s.speed)
-                window_.SetSpeed(*s.speed);
-        });
-    applying_ = false;
-
-    next_ = 0;
-    while (next_ < x.events.size() && x.events[next_].tick == 0)
-        session_.Apply(x.events[next_++]);
+    return {[this](int plant) { window_.SelectPlantRow(plant); },
+            [this](int axis) { window_.SetTimeAxis(axis); },
+            [this](int speed) { window_.SetSpeed(speed); }};
 }
 
-void ExperimentMenu::AfterTick(int tickCount)
-{
-    if (!experiment_ || applying_)
-        return;
-    const EventSchedule &events = experiment_->events;
-    while (next_ < events.size() && events[next_].tick <= tickCount) {
-        const ScheduledEvent &e = events[next_++];
-        if (e.tick == tickCount)
-            session_.Apply(e);
-    }
-}
+void ExperimentMenu::AfterTick(int tickCount) { run_.AfterTick(tickCount); }
 
-void ExperimentMenu::LoopRestarted()
-{
-    if (!experiment_ || applying_)
-        return;
-    // The changes of second 0 are part of the start; the others come again.
-    const EventSchedule &events = experiment_->events;
-    next_ = 0;
-    while (next_ < events.size() && events[next_].tick == 0)
-        ++next_;
-}
+void ExperimentMenu::LoopRestarted() { run_.LoopRestarted(); }
 
 Experiment ExperimentMenu::SettingsAsExperiment() const
 {
-    Experiment x;
-    if (experiment_) {
-        x.title = experiment_->title;
-        x.task = experiment_->task;
-        x.events = experiment_->events;
-    }
-    const LoopState &loop = session_.Loop();
-    const SwitchPositions &switches = session_.Switches();
-    ExperimentSettings &s = x.settings;
-    s.plant = loop.PlantIndex;
-    // The custom plant's values go with it, or the file would build another.
-    if (loop.PlantIndex == CustomPlantIndex)
-        for (const CustomValueInfo &info : CustomValues)
-            s.custom[static_cast<std::size_t>(info.which)] = ValueOf(loop.Custom, info.which);
-    s.hand = switches.hand;
-    s.w = loop.w;
-    s.z = loop.Z;
-    s.kr = loop.Kr;
-    s.tn = loop.Tn;
-    s.tv = loop.Tv;
-    if (*s.hand)
-        s.y = loop.y;
-    s.arwu = switches.arwu;
-    s.option = switches.option;
-    const int axis = window_.Charts().TimeAxisLength();
-    if (axis == 180 || axis == 300 || axis == 600)
-        s.timeAxis = axis;
-    s.speed = SanitiseSpeed(loop.Speed);
-    return x;
+    return kavlon::SettingsAsExperiment(session_, run_.Current(),
+                                        window_.Charts().TimeAxisLength());
 }
 
 bool ExperimentMenu::Save(const QString &path)
 {
-    Experiment x = SettingsAsExperiment();
-    QString note;
-    // A change of y needs manual mode at its second; with the controller
-    // switched on since, the old changes would make a file that is refused.
-    if (FirstYOutsideHandMode(x.events, x.settings.hand.value_or(false))) {
-        x.events.clear();
-        note = QStringLiteral("Der Ablauf wurde nicht übernommen: Er setzt die Stellgröße, "
-                              "die im Regelbetrieb der Regler stellt.");
-    }
-    const std::string text = WriteExperiment(x);
+    const ExperimentSaveText saved =
+        ExperimentToSave(session_, run_.Current(), window_.Charts().TimeAxisLength());
+    const std::string &text = saved.text;
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly)
                          && file.write(text.data(), static_cast<qint64>(text.size()))
@@ -250,8 +178,10 @@ bool ExperimentMenu::Save(const QString &path)
                     "ExperimentSaveFailure");
         return false;
     }
-    if (!note.isEmpty())
-        ShowMessage(note, "ExperimentSaveNote");
+    if (saved.eventsDropped)
+        ShowMessage(QString::fromUtf8(EventsDroppedNote.data(),
+                                      static_cast<qsizetype>(EventsDroppedNote.size())),
+                    "ExperimentSaveNote");
     return true;
 }
 
@@ -263,7 +193,8 @@ void ExperimentMenu::SaveCommand()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("kversuch"));
-    dialog.selectFile(path_.isEmpty() ? QStringLiteral("Versuch.kversuch")
+    dialog.selectFile(path_.isEmpty() ? QString::fromUtf8(ProposedExperimentFileName.data(),
+                                                          static_cast<qsizetype>(ProposedExperimentFileName.size()))
                                       : QFileInfo(path_).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

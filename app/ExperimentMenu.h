@@ -1,6 +1,7 @@
 #pragma once
 
 #include "experiment/ExperimentFile.h"
+#include "session/ExperimentRun.h"
 
 #include <QPointer>
 #include <QString>
@@ -59,8 +60,8 @@ public:
     // The window closes.
     void Close();
 
-    bool Loaded() const { return experiment_.has_value(); }
-    const std::optional<Experiment> &Current() const { return experiment_; }
+    bool Loaded() const { return run_.Loaded(); }
+    const std::optional<Experiment> &Current() const { return run_.Current(); }
     QString CurrentPath() const { return path_; }
     // The folder the open dialog starts in.
     QString StartFolder() const;
@@ -69,7 +70,7 @@ public:
     ExperimentTaskWindow *TaskWindow() const;
 
 private:
-    void Apply(const Experiment &experiment);
+    ExperimentRun::FrontEnd FrontEnd();
     void UpdateItems();
     void ShowMessage(const QString &text, const char *objectName);
 
@@ -80,10 +81,8 @@ private:
     QAction *restartItem_ = nullptr;
     QAction *closeItem_ = nullptr;
     QAction *taskItem_ = nullptr;
-    std::optional<Experiment> experiment_;
+    ExperimentRun run_;
     QString path_;
-    std::size_t next_ = 0; // the first change not yet due
-    bool applying_ = false;
     QPointer<ExperimentTaskWindow> task_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/HelpViewer.h"
 
+#include "app/HelpTexts.h"
 #include "app/WindowPlacement.h"
 
 #include <QApplication>
@@ -20,7 +21,12 @@ namespace {
 
 QPointer<HelpViewer> theViewer;
 
-const QString HelpOnHelpKey = QStringLiteral("hilfe");
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QString HelpOnHelpKey = Utf8(help_texts::HelpOnHelpKey);
 
 QString HtmlEscaped(const QString &text) { return text.toHtmlEscaped(); }
 
@@ -108,16 +114,16 @@ HelpViewer::HelpViewer()
     setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("HelpViewer"));
     CloseOnEscape(this);
-    setWindowTitle(QStringLiteral("Kavlon 2 - Hilfe"));
+    setWindowTitle(Utf8(help_texts::ViewerTitle));
 
-    auto *findButton = new QPushButton(QStringLiteral("&Hilfethemen"), this);
+    auto *findButton = new QPushButton(Utf8(help_texts::FinderButton), this);
     findButton->setObjectName(QStringLiteral("FinderButton"));
-    backButton = new QPushButton(QStringLiteral("&Zurück"), this);
+    backButton = new QPushButton(Utf8(help_texts::BackButton), this);
     backButton->setObjectName(QStringLiteral("BackButton"));
     backButton->setEnabled(false);
-    auto *helpButton = new QPushButton(QStringLiteral("Hilfe zur &Hilfe"), this);
+    auto *helpButton = new QPushButton(Utf8(help_texts::HelpOnHelpButton), this);
     helpButton->setObjectName(QStringLiteral("HelpOnHelpButton"));
-    auto *closeButton = new QPushButton(QStringLiteral("&Schließen"), this);
+    auto *closeButton = new QPushButton(Utf8(help_texts::CloseButton), this);
     closeButton->setObjectName(QStringLiteral("CloseButton"));
 
     auto *buttons = new QHBoxLayout;
@@ -133,13 +139,13 @@ HelpViewer::HelpViewer()
 
     auto *finder = new QWidget(this);
     finder->setObjectName(QStringLiteral("FinderPage"));
-    auto *searchLabel = new QLabel(QStringLiteral("&Suchbegriff:"), finder);
+    auto *searchLabel = new QLabel(Utf8(help_texts::SearchLabel), finder);
     searchField = new QLineEdit(finder);
     searchField->setObjectName(QStringLiteral("SearchField"));
-    searchField->setPlaceholderText(QStringLiteral("Wörter aus dem Text der Themen"));
+    searchField->setPlaceholderText(Utf8(help_texts::SearchHint));
     searchField->setClearButtonEnabled(true);
     searchLabel->setBuddy(searchField);
-    auto *listLabel = new QLabel(QStringLiteral("&Themen:"), finder);
+    auto *listLabel = new QLabel(Utf8(help_texts::TopicsLabel), finder);
     topicList = new QListWidget(finder);
     topicList->setObjectName(QStringLiteral("TopicList"));
     listLabel->setBuddy(topicList);
@@ -209,11 +215,10 @@ void HelpViewer::ShowKey(const QString &key, bool remember)
         return;
     }
     ShowMessage(
-        QStringLiteral("Hilfethema nicht gefunden"),
+        Utf8(help_texts::TopicMissingTitle),
         key == HelpOnHelpKey
             ? QStringLiteral("Die Hilfedatei „%1“ enthält keine Hilfe zur Hilfe.").arg(file.Path())
-            : QStringLiteral("Die Hilfedatei „%1“ enthält kein Thema mit der Nummer %2.")
-                  .arg(file.Path(), key));
+            : Utf8(help_texts::TopicMissing).arg(file.Path(), key));
 }
 
 void HelpViewer::ShowMessage(const QString &title, const QString &text)
@@ -224,7 +229,7 @@ void HelpViewer::ShowMessage(const QString &title, const QString &text)
     browser->setHtml(
         QStringLiteral("<h1>%1</h1><p>%2</p>").arg(HtmlEscaped(title), HtmlEscaped(text)));
     pages->setCurrentWidget(browser);
-    setWindowTitle(QStringLiteral("Kavlon 2 - Hilfe"));
+    setWindowTitle(Utf8(help_texts::ViewerTitle));
     backButton->setEnabled(!history.isEmpty());
 }
 
@@ -241,7 +246,7 @@ void HelpViewer::ShowFinder()
     }
     FilterFinder(searchField->text());
     pages->setCurrentIndex(0);
-    setWindowTitle(QStringLiteral("Kavlon 2 - Hilfethemen"));
+    setWindowTitle(Utf8(help_texts::FinderTitle));
     searchField->setFocus();
 }
 

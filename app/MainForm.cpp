@@ -62,6 +62,7 @@ TKavlonMain::TKavlonMain(QWidget *parent)
     measuredMenu_.Attach(controls_);
     outputMenu_.Attach(controls_);
     customPlantMenu_.Attach(controls_);
+    frequencyMenu_.Attach(controls_);
     evaluationMenu_.SetPlantOverlay([this](QPainter &p) { tuningMenu_.PaintPlantChart(p); });
     // On a screen of another ratio the charts start afresh, as after a resize.
     for (ChartView *view : {controls_.ReglerImage, controls_.RegelstreckeImage})
@@ -304,6 +305,7 @@ void TKavlonMain::Restarted(const LoopState &s)
     RepaintCharts();
     evaluationMenu_.Refresh();
     experimentMenu_.LoopRestarted();
+    customPlantMenu_.LoopRestarted();
 }
 
 void TKavlonMain::SetPanelColors()

@@ -5,6 +5,7 @@
 #include "app/CustomPlantMenu.h"
 #include "app/EvaluationMenu.h"
 #include "app/ExperimentMenu.h"
+#include "app/FrequencyMenu.h"
 #include "app/KeyPreview.h"
 #include "app/MainFormControls.h"
 #include "app/MeasuredDataMenu.h"
@@ -82,6 +83,7 @@ public:
     // The session's printer, once a print or the printer set-up made it.
     const QPrinter *Printer() const { return outputMenu_.Printer(); }
     const TuningMenu &TuningCommands() const { return tuningMenu_; }
+    const FrequencyMenu &FrequencyCommands() const { return frequencyMenu_; }
     // "Eigene Strecke…": its dialog and what OK does.
     CustomPlantMenu &CustomPlantCommands() { return customPlantMenu_; }
 
@@ -207,6 +209,7 @@ private:
     MeasuredDataMenu measuredMenu_{session_, *this, settings_, experimentMenu_};
     OutputMenu outputMenu_{session_, *this, settings_, timer_};
     CustomPlantMenu customPlantMenu_{session_, *this, settings_};
+    FrequencyMenu frequencyMenu_{session_, *this};
     bool settingsOpen_ = false;
     QString helpFilePath_ = QString::fromLatin1(HelpFileName);
     int plantHelpContext_ = 0; // the selected plant's topic

@@ -76,6 +76,7 @@ struct MainFormControls {
     QAction *ReferenzLoeschen = nullptr;
     QAction *Sprungantwort = nullptr;
     QAction *Kennfeld = nullptr;
+    QAction *Frequenzgang = nullptr;
     // The menu "Versuch", whose commands the experiment menu connects.
     QAction *VersuchOeffnen = nullptr;
     QAction *VersuchNeuStarten = nullptr;

@@ -490,6 +490,8 @@ inline constexpr auto Menu = std::to_array<MenuItem>({
         .KeptIn(&MainFormControls::Sprungantwort),
     M("Kennfeld", "AuswertungMenu", "Kenn&feld…")
         .KeptIn(&MainFormControls::Kennfeld),
+    M("Frequenzgang", "AuswertungMenu", "Frequenz&gang…")
+        .KeptIn(&MainFormControls::Frequenzgang),
     M("N7", "AuswertungMenu", "-"),
     M("HelpOnEvaluation", "AuswertungMenu", "Hilfe zur &Auswertung", NoRadio, EvaluationHelpContext)
         .On(&TKavlonMain::HelpOnEvaluationClick),

@@ -1,6 +1,6 @@
 #include "app/MeasuredDataFile.h"
 
-#include "engine/PlantTable.h"
+#include "analysis/MeasuredDataTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,9 +88,8 @@ QString WriteMeasuredFile(const MeasuredRun &run, const CsvTitle &title, CsvForm
 
 QString ProposedMeasuredFileName(const LoopState &start, const QDateTime &now)
 {
-    const char letter = start.PlantIndex < PlantCount ? Plants[start.PlantIndex].letter : 'X';
-    return QStringLiteral("Messwerte_%1_%2.csv")
-        .arg(QChar::fromLatin1(letter), now.toString(QStringLiteral("yyyy-MM-dd_HHmm")));
+    return QString::fromStdString(
+        MeasuredFileName(start, now.toString(QStringLiteral("yyyy-MM-dd_HHmm")).toStdString()));
 }
 
 } // namespace kavlon

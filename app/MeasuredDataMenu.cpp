@@ -4,6 +4,7 @@
 #include "app/MainFormControls.h"
 #include "app/MeasuredDataFile.h"
 #include "app/Settings.h"
+#include "analysis/MeasuredDataTexts.h"
 #include "app/WindowServices.h"
 #include "charts/NumberText.h"
 #include "session/LoopSession.h"
@@ -20,10 +21,13 @@ namespace kavlon {
 
 namespace {
 
-const QString GermanCsvFilter =
-    QStringLiteral("CSV f\u00FCr deutsche Tabellenkalkulation, Semikolon und Dezimalkomma (*.csv)");
-const QString InternationalCsvFilter =
-    QStringLiteral("CSV international, Komma und Dezimalpunkt (*.csv)");
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QString GermanCsvFilter = Utf8(GermanCsvCaption) + QStringLiteral(" (*.csv)");
+const QString InternationalCsvFilter = Utf8(InternationalCsvCaption) + QStringLiteral(" (*.csv)");
 
 } // namespace
 
@@ -67,9 +71,7 @@ void MeasuredDataMenu::SaveCommand()
     if (measured.Empty()) {
         auto *box = new QMessageBox(
             QMessageBox::Information, QStringLiteral("Kavlon 2"),
-            QStringLiteral("Seit dem letzten Start sind noch keine Messwerte aufgezeichnet. "
-                           "Starten Sie die Simulation; danach k\u00F6nnen Sie die Messwerte "
-                           "speichern."),
+            Utf8(NoMeasuredDataText),
             QMessageBox::Ok, window_.DialogParent());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setObjectName(QStringLiteral("NoMeasuredDataMessage"));
@@ -101,14 +103,9 @@ void MeasuredDataMenu::AfterTick()
     MeasuredRun &measured = session_.Measured();
     if (!measured.TakeFullNotice())
         return;
-    const QString text =
-        QStringLiteral("Die Messwertaufzeichnung ist voll: %1 Sekunden (%2 Stunden) sind "
-                       "aufgezeichnet. Die Simulation l\u00E4uft weiter, neue Messwerte werden "
-                       "aber nicht mehr aufgezeichnet.\n\nSpeichern Sie die Messwerte mit "
-                       "\u201EVersuch \u2192 Messwerte speichern\u2026\u201C; nach einem Reset "
-                       "beginnt eine neue Aufzeichnung.")
-            .arg(FormatCount(static_cast<long long>(measured.Size())),
-                 FormatCount(static_cast<long long>(measured.Size() / 3600)));
+    const QString text = QString::fromStdString(MeasuredFullText(
+        FormatCount(static_cast<long long>(measured.Size())).toStdString(),
+        FormatCount(static_cast<long long>(measured.Size() / 3600)).toStdString()));
     auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Kavlon 2"), text,
                                 QMessageBox::Ok, window_.DialogParent());
     box->setAttribute(Qt::WA_DeleteOnClose);

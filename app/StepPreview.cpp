@@ -11,9 +11,9 @@ namespace kavlon {
 
 namespace {
 
-constexpr int XTop = 800;  // x's range, as on the plant chart
-constexpr int XGrid = 200; // a grid line every 200 of x ...
-constexpr int TGrid = 100; // ... and every 100 s
+constexpr int XTop = StepPreviewXTop;
+constexpr int XGrid = StepPreviewXGrid;
+constexpr int TGrid = StepPreviewTGrid;
 
 // The colour of x on the plant chart, from its legend.
 QColor XColour()

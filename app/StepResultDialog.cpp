@@ -62,7 +62,7 @@ StepResultDialog::StepResultDialog(QWidget *owner, Apply apply)
     resize(1040, 580);
 }
 
-void StepResultDialog::Show(const StepIdentification &id)
+void StepResultDialog::Show(const StepIdentification &id, const CriticalGain &critical)
 {
     QString text = QStringLiteral("Sprung der Stellgröße y von %1 auf %2 nach t0 = %3 s; "
                                   "x0 = %4, x∞ = %5 (%6 nach %7 s).<br>")
@@ -77,10 +77,18 @@ void StepResultDialog::Show(const StepIdentification &id)
                      Figure(id.Tg, 2, QStringLiteral(" s")), Figure(id.slope, 3));
     if (const std::string note = StepIdentificationNote(id); !note.empty())
         text += QStringLiteral("<br>") + QString::fromStdString(note).toHtmlEscaped();
+    if (critical.krKrit && critical.tKrit)
+        text += QStringLiteral("<br>Schwingversuch (aus dem Frequenzgang des Regelkreises): "
+                               "Kr<sub>krit</sub> = %1 &nbsp; T<sub>krit</sub> = %2 s")
+                    .arg(Number(*critical.krKrit, 3), Number(*critical.tKrit, 2));
     figures_->setText(text);
 
     rows_ =
         RulesApply(id) ? SuggestTuning(*id.Ks, *id.Tu, *id.Tg) : std::vector<TuningSuggestion>{};
+    if (critical.krKrit && critical.tKrit)
+        for (const TuningSuggestion &row :
+             SuggestOscillationTuning(*critical.krKrit, *critical.tKrit))
+            rows_.push_back(row);
     table_->setRowCount(static_cast<int>(rows_.size()));
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         const TuningSuggestion &s = rows_[static_cast<std::size_t>(r)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/FrequencyResponse.h"
 #include "analysis/StepResponse.h"
 #include "analysis/TuningRules.h"
 
@@ -16,14 +17,16 @@ namespace kavlon {
 // The German result of a step test: y0 and y1, x0 and x-infinity, Ks, Tu, Tg
 // and the tangent's slope, or why some of them do not exist; and the table of
 // the tuning rules, each row with its exact values, the values as they can be
-// set and a button "Übernehmen" that hands the row to `apply`. Not modal.
+// set and a button "Übernehmen" that hands the row to `apply`; after them the
+// oscillation rules from the critical gain of the loop the test ran on,
+// wherever it has one. Not modal.
 class StepResultDialog : public QDialog {
     Q_OBJECT
 public:
     using Apply = std::function<void(const TuningSuggestion &)>;
     StepResultDialog(QWidget *owner, Apply apply);
 
-    void Show(const StepIdentification &id);
+    void Show(const StepIdentification &id, const CriticalGain &critical = {});
 
     QLabel *Figures() const { return figures_; }
     QTableWidget *Table() const { return table_; }

@@ -114,6 +114,7 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
     applying_ = true;
     session_.SetHandMode(true);
     const LoopState &s = session_.Loop();
+    critical_ = CriticalGainOf(s);
     recorder_.emplace(s.TickCount, s.x, s.y, y1,
                       SelfRegulating(s),
                       rest_.AtRest());
@@ -171,7 +172,7 @@ void TuningMenu::Finish()
     if (!result_)
         result_ =
             new StepResultDialog(window_.DialogParent(), [this](const TuningSuggestion &row) { Take(row); });
-    result_->Show(recorder_->Evaluate());
+    result_->Show(recorder_->Evaluate(), critical_);
     window_.RepaintCharts();
 }
 

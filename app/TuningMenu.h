@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/FrequencyResponse.h"
 #include "analysis/StepResponse.h"
 
 #include <QPointer>
@@ -72,6 +73,7 @@ private:
     WindowServices &window_;
     RestWatch rest_; // x before a step test: was the plant at rest?
     std::optional<StepTestRecorder> recorder_;
+    CriticalGain critical_; // of the loop the step test runs on
     bool applying_ = false; // the test's own changes are no operator change
     QPointer<QDialog> input_;
     QPointer<QSpinBox> inputValue_;

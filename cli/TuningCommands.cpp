@@ -1,6 +1,7 @@
 #include "cli/TuningCommands.h"
 
 #include "analysis/TuningCsv.h"
+#include "charts/FrequencyPlot.h"
 #include "charts/TuningMap.h"
 #include "cli/ErrorText.h"
 #include "cli/SimCharts.h"
@@ -70,8 +71,11 @@ int RunIdentifyCommand(const SimOptions &o)
 
 int RunFrequencyCommand(const SimOptions &o)
 {
-    std::unique_ptr<QSaveFile> bodeFile, marginsFile;
-    if (!OpenOutput(bodeFile, "--bode", o.bode) || !OpenOutput(marginsFile, "--output", o.output))
+    std::unique_ptr<QSaveFile> bodeFile, pngFile, marginsFile;
+    if (!o.bodePng.empty())
+        EnsureGuiApplication();
+    if (!OpenOutput(bodeFile, "--bode", o.bode) || !OpenOutput(pngFile, "--bode-png", o.bodePng)
+        || !OpenOutput(marginsFile, "--output", o.output))
         return 2;
     LoopSession session;
     const LoopState &loop = RunUpTo(o, session).Loop();
@@ -80,6 +84,16 @@ int RunFrequencyCommand(const SimOptions &o)
         const std::string csv = BodeCsvOf(loop, o.bodePoints);
         bodeFile->write(csv.data(), static_cast<qint64>(csv.size()));
         ok = Commit(*bodeFile, "--bode", o.bode) && ok;
+    }
+    if (pngFile) {
+        const QImage picture =
+            DrawFrequencyPlot(FrequencyPlotDataOf(OpenLoop(loop)), FrequencyPlotView{});
+        if (!picture.save(pngFile.get(), "PNG")) {
+            ReportError("--bode-png: writing " + QuoteValue(o.bodePng) + " failed");
+            ok = false;
+        } else {
+            ok = Commit(*pngFile, "--bode-png", o.bodePng) && ok;
+        }
     }
     if (o.margins) {
         const std::string csv = MarginsCsvOf(loop);

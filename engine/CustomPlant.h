@@ -96,6 +96,16 @@ std::string PlantTitleOf(int plantIndex, const CustomPlantParameters &custom);
 inline constexpr int CustomPreviewSeconds = 300;
 inline constexpr Real CustomPreviewY = 50;
 
+// The texts of the dialog that builds the plant, in the window and in the
+// page. "%1" in the model group's title is the option's label; "%1" and "%2"
+// in the preview's title are CustomPreviewY and CustomPreviewSeconds.
+inline constexpr std::string_view CustomPlantGroupTitle = "Strecke";
+inline constexpr std::string_view CustomModelGroupTitle = "Modell der Totzeitkompensation (%1)";
+inline constexpr std::string_view CustomModelNote =
+    "Nur mit einer Totzeit Tt > 0 s und im Regelbetrieb wirksam.";
+inline constexpr std::string_view CustomPreviewTitle =
+    "Sprungantwort der Strecke allein: y springt bei t = 0 s von 0 auf %1 %, x über %2 s";
+
 // x after tick 1, 2, ... x.size() of that run with output y1, through the
 // engine's own tick (ControllerStep in manual mode, then CustomPlantStep):
 // what kavlon-sim --plant X --mode hand --y y1 writes in its x column.

@@ -102,12 +102,18 @@ constexpr bool OptionEnabledFor(int plantIndex, bool handMode)
     return false;
 }
 
-// The same for the loop as it stands: the custom plant's compensation needs
-// a dead time to compensate.
+// The same with the custom plant's values: its compensation needs a dead
+// time to compensate.
+constexpr bool OptionEnabledFor(int plantIndex, bool handMode, const CustomPlantParameters &custom)
+{
+    return OptionEnabledFor(plantIndex, handMode)
+           && (plantIndex != CustomPlantIndex || custom.Tt > 0);
+}
+
+// The same for the loop as it stands.
 constexpr bool OptionEnabledFor(const LoopState &s)
 {
-    return OptionEnabledFor(s.PlantIndex, s.HandMode)
-           && (s.PlantIndex != CustomPlantIndex || s.Custom.Tt > 0);
+    return OptionEnabledFor(s.PlantIndex, s.HandMode, s.Custom);
 }
 
 // Whether x comes to rest after a step of y: not for plant E, nor for a

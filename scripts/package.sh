@@ -60,7 +60,11 @@ for f in versuche/*.kversuch; do
   expected+=("/usr/share/kavlon2/versuche/$(basename "$f")")
 done
 # The browser page goes along when scripts/web.sh has built it.
-[ -f web/dist/kavlon.html ] && expected+=(/usr/share/kavlon2/web/kavlon.html)
+if [ -f web/dist/kavlon.html ]; then
+  for f in kavlon.html kavlon.webmanifest kavlon-sw.js kavlon-192.png kavlon-512.png; do
+    expected+=("/usr/share/kavlon2/web/$f")
+  done
+fi
 for f in "${expected[@]}"; do
   grep -qxF "$f" <<<"$listed" || fail "missing $f"
 done

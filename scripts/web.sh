@@ -55,11 +55,13 @@ env "${emcc_env[@]}" cmake --build --preset web
 
 echo "== web: the page"
 (cd web && npm ci --no-audit --no-fund --loglevel=error && npm run --silent build)
-ls -l web/dist/kavlon.html web/dist/kavlon-sim.mjs
+ls -l web/dist/kavlon.html web/dist/kavlon-sim.mjs web/dist/kavlon.webmanifest web/dist/kavlon-sw.js
 
 if $test; then
   echo "== web: kavlon-sim.mjs against the desktop kavlon-sim"
   node web/tests/parity.mjs build/default/cli/kavlon-sim
   echo "== web: the page in Chromium"
   node web/tests/page.mjs
+  echo "== web: the page installed from a web server"
+  node web/tests/offline.mjs
 fi

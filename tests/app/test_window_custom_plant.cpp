@@ -8,12 +8,12 @@
 #include "output/ExportInputs.h"
 #include "output/ExportTargets.h"
 
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QDoubleSpinBox>
-#include <QButtonGroup>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,8 +41,9 @@ std::vector<Real> SimulatedX(const std::vector<std::string> &args)
     return x;
 }
 
-const std::vector<std::string> LabRig = {"--plant", "X", "--ks", "2", "--t1", "20", "--t2",
-                                         "5", "--t3", "0", "--tt", "4", "--model-t2", "6"};
+const std::vector<std::string> LabRig = {"--plant", "X",    "--ks",       "2",    "--t1",
+                                         "20",      "--t2", "5",          "--t3", "0",
+                                         "--tt",    "4",    "--model-t2", "6"};
 
 class CustomPlantTest : public TempStoreTest {
 protected:
@@ -68,8 +69,11 @@ TEST_F(CustomPlantTest, TheDialogBuildsThePlantTheLoopRuns)
     CustomPlantDialog &d = OpenDialog();
     EXPECT_TRUE(Item("PT3Prozess")->isChecked()) << "opening chooses nothing";
     EXPECT_FALSE(d.ModelGroup()->isEnabled()) << "no dead time, no model";
-    for (const auto &[which, v] : {std::pair{CustomValue::Ks, 2.0}, {CustomValue::T1, 20.0},
-                                   {CustomValue::T2, 5.0}, {CustomValue::T3, 0.0}, {CustomValue::Tt, 4.0}})
+    for (const auto &[which, v] : {std::pair{CustomValue::Ks, 2.0},
+                                   {CustomValue::T1, 20.0},
+                                   {CustomValue::T2, 5.0},
+                                   {CustomValue::T3, 0.0},
+                                   {CustomValue::Tt, 4.0}})
         Type(d, which, v);
     EXPECT_TRUE(d.ModelGroup()->isEnabled());
     EXPECT_EQ(d.Box(CustomValue::ModelT1)->value(), 20.0) << "the model follows its twin";
@@ -138,8 +142,11 @@ TEST_F(CustomPlantTest, CancelChangesNothingAndTheOptionNeedsADeadTime)
 TEST_F(CustomPlantTest, AnExperimentFileSelectsTheCustomPlant)
 {
     TKavlonMain &win = ShownWindow(1000, 700);
+    // A dialog left open follows the file's values.
+    CustomPlantDialog &open = OpenDialog();
     ASSERT_TRUE(win.ExperimentCommands().Load(
         QStringLiteral(KAVLON_SOURCE_EXPERIMENTS_DIR "/X_Integral_Totzeit.kversuch")));
+    EXPECT_EQ(open.Values(), win.Loop().Custom);
     EXPECT_EQ(win.Loop().PlantIndex, CustomPlantIndex);
     EXPECT_EQ(PlantTitle(), QStringLiteral("Eigene Strecke: I (Ti = 20 s), PT1 (10 s), Tt = 8 s"));
     EXPECT_TRUE(Item("EigeneStrecke")->isChecked());
@@ -158,7 +165,11 @@ TEST_F(CustomPlantTest, AnExperimentFileSelectsTheCustomPlant)
 // default; a model value then that of its plant twin.
 TEST_F(CustomPlantTest, DamagedStoredValuesFallBack)
 {
-    const struct { const char *key, *stored; CustomValue which; Real inForce; } rows[] = {
+    const struct {
+        const char *key, *stored;
+        CustomValue which;
+        Real inForce;
+    } rows[] = {
         {"EigeneStrecke/Ks", "2.5", CustomValue::Ks, 2.5L},
         {"EigeneStrecke/T1", "abc", CustomValue::T1, 7},
         {"EigeneStrecke/T2", "15", CustomValue::T2, 15},

@@ -98,6 +98,7 @@ TEST_F(EvaluationTest, MenuAuswertungStandsBeforeHilfeWithItsItems)
         {"N11", "", false},
         {"Sprungantwort", "&Sprungantwort auswerten…", false},
         {"Kennfeld", "Kenn&feld…", false},
+        {"Frequenzgang", "Frequenz&gang…", false},
         {"N7", "", false},
         {"HelpOnEvaluation", "Hilfe zur &Auswertung", false},
         {"HelpOnTuning", "Hilfe zur &Reglereinstellung", false},

@@ -115,7 +115,11 @@ TEST_F(TuningTest, StepTestFromTheMenuDrawsTheTangentAndTunesTheLoop)
     ASSERT_NE(result, nullptr);
     ASSERT_TRUE(result->isVisible());
     EXPECT_TRUE(result->Figures()->text().contains(QStringLiteral("Tu = ")));
-    ASSERT_EQ(result->Table()->rowCount(), 15);
+    // The step rules, then the oscillation rules of the loop's critical gain.
+    ASSERT_EQ(result->Table()->rowCount(), 18);
+    const CriticalGain critical = CriticalGainOf(win.Loop());
+    EXPECT_EQ(result->Rows()[17].kr, 0.6L * *critical.krKrit);
+    EXPECT_EQ(result->Rows()[17].tv, 0.125L * *critical.tKrit);
     EXPECT_GT(ConstructionPixels(), 0) << "the finished construction stays";
 
     // "Übernehmen" on the Ziegler-Nichols PID row.
@@ -150,7 +154,7 @@ TEST_F(TuningTest, AnOperatorChangeEndsTheTestEarly)
     EXPECT_FALSE(id.settled);
     EXPECT_EQ(id.seconds, 10);
     ASSERT_NE(Tuning().ResultDialog(), nullptr);
-    EXPECT_EQ(Tuning().ResultDialog()->Table()->rowCount(), 0);
+    EXPECT_EQ(Tuning().ResultDialog()->Table()->rowCount(), 3) << "the oscillation rules only";
     EXPECT_TRUE(Tuning().ResultDialog()->Figures()->text().contains(
         QStringLiteral("Einstellregeln gelten nicht")));
 }

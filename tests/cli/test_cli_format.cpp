@@ -108,7 +108,9 @@ TEST(KavlonSimFormat, GermanEventsAndFlagsFollowTheChanges)
 
 TEST(KavlonSimFormat, TotKAndStrKShowOnlyACompensationThatActsOnThePlant)
 {
-    for (const auto &[plant, flags] : {std::pair{"A", "0;0"}, {"C", "0;1"}, {"G", "1;0"}}) {
+    // The custom plant's compensation acts only with a dead time.
+    for (const auto &[plant, flags] :
+         {std::pair{"A", "0;0"}, {"C", "0;1"}, {"G", "1;0"}, {"X", "0;0"}, {"X --tt 5", "1;0"}}) {
         const std::string args = std::string("--ticks 1 --option on --format de --plant ") + plant;
         const auto rows = GermanRows(RunSim(args).out, nullptr);
         ASSERT_EQ(rows.size(), 1U) << plant;

@@ -1,12 +1,16 @@
 // kavlon-sim --identify and --sweep as a user runs them: the figures against
 // single runs of the same scenario, the thread count's (non-)effect, and the
 // refusals of wrong arguments.
+#include "charts/FrequencyPlot.h"
+#include "cli/SimTuning.h"
+#include "tests/cli/CliPictures.h"
 #include "tests/cli/CliRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -205,5 +209,55 @@ TEST(CliSweep, WrongArgumentsAreOneLineAndStatus2)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
         EXPECT_EQ(r.out, "") << args;
         EXPECT_FALSE(fs::exists(out)) << args;
+    }
+}
+
+// --bode-png draws the loop the options set up, as the window's frequency
+// dialog draws it: the same picture in-process, with ω_D and ω_π marked at
+// the places the margins put them.
+TEST(CliFrequency, BodePngIsTheDialogsPictureOfThatLoop)
+{
+    NeedGuiApplication();
+    for (const std::string args : {"--plant A", "--plant F --option on --kr 1.5 --tn 20",
+                                   "--plant B --kr 1.2 --tn 0"}) {
+        const fs::path png = TempDir() / "bode.png";
+        const CliResult r = RunSim(args + " --bode-png " + png.string());
+        ASSERT_EQ(r.status, 0) << args << ": " << r.err;
+        const QImage picture = LoadPicture(png);
+        const kavlon::FrequencyPlotView view;
+        ASSERT_EQ(picture.size(), view.size) << args;
+
+        const kavlon::sim::ParseResult parsed = kavlon::sim::ParseArguments(Words(args));
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        kavlon::LoopSession session;
+        const kavlon::OpenLoop open(kavlon::sim::RunUpTo(parsed.options, session).Loop());
+        const kavlon::FrequencyPlotData data = kavlon::FrequencyPlotDataOf(open);
+        EXPECT_EQ(picture, kavlon::DrawFrequencyPlot(data, view).convertToFormat(QImage::Format_RGB32))
+            << args;
+        const QRect plot = kavlon::FrequencyPlotAreasOf(view).amplitude;
+        const auto columnHas = [&](std::optional<long double> omega, QRgb colour) {
+            const int x = static_cast<int>(std::lrint(kavlon::BodeX(view, *omega)));
+            for (int y = plot.top(); y <= plot.bottom(); ++y)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (picture.pixel(x + dx, y) == colour)
+                        return true;
+            return false;
+        };
+        ASSERT_TRUE(data.margins.omegaD && data.margins.omegaPi) << args;
+        EXPECT_TRUE(columnHas(data.margins.omegaD, qRgb(0, 125, 0))) << args;
+        EXPECT_TRUE(columnHas(data.margins.omegaPi, qRgb(200, 0, 0))) << args;
+    }
+}
+
+TEST(CliFrequency, BodePngRefusesOtherWork)
+{
+    const fs::path png = TempDir() / "never.png";
+    for (const std::string other :
+         {"--identify 5 --mode hand", "--sweep kr=1:2:1,tn=5:10:1 --sweep-csv s.csv",
+          "--png p.png", "--format de"}) {
+        const CliResult r = RunSim("--bode-png " + png.string() + " " + other);
+        EXPECT_EQ(r.status, 2) << other;
+        EXPECT_TRUE(r.err.starts_with("kavlon-sim: --bode-png")) << other << ": " << r.err;
+        EXPECT_FALSE(fs::exists(png)) << other;
     }
 }

@@ -2,20 +2,30 @@
 // live charts' nine lists sampled within each tick as the window samples
 // them (AddSample, AddScaleMark), laid out for the page as flat arrays that
 // it reads as typed-array views into WebAssembly memory.
+#include "analysis/CsvWriter.h"
+#include "analysis/MeasuredDataTexts.h"
 #include "charts/OCurve.h"
+#include "engine/CustomPlant.h"
 #include "engine/LoopState.h"
 #include "engine/OperatorValues.h"
 #include "engine/PlantTable.h"
+#include "engine/RealText.h"
+#include "experiment/ExperimentSheet.h"
+#include "session/ExperimentRun.h"
 #include "session/LoopSession.h"
 #include "web/core/WebEvaluation.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kavlon {
@@ -30,6 +40,69 @@ struct Span {
     Real hi{0};
 };
 
+// The custom plant's values from the page as texts, one a line in the value
+// table's order, read as the settings store reads them: a text that is no
+// number, or one off its range or grid, counts as absent and takes its
+// default. `snap` puts a number typed into the dialog on its grid and into
+// its range first, as the window's spin boxes do.
+CustomPlantParameters CustomFromTexts(const std::string &texts, bool snap)
+{
+    CustomValuesGiven given{};
+    std::size_t at = 0;
+    for (const CustomValueInfo &info : CustomValues) {
+        const std::size_t end = std::min(texts.find('\n', at), texts.size());
+        const std::string text = at < texts.size() ? texts.substr(at, end - at) : std::string();
+        at = end + 1;
+        Real v = 0;
+        if (!ReadRealText(text, v))
+            continue;
+        if (snap) {
+            const SpinRange &r = info.range;
+            v = r.tenths ? static_cast<Real>(std::llrint(v * 10)) / 10
+                         : static_cast<Real>(std::llrint(v));
+            v = std::clamp(v, r.lo, r.hi);
+        }
+        if (CustomValueFits(info.which, v))
+            given[static_cast<std::size_t>(info.which)] = v;
+    }
+    return ResolveCustomPlant(given);
+}
+
+std::string CustomTexts(const CustomPlantParameters &p)
+{
+    std::string out;
+    for (const CustomValueInfo &info : CustomValues) {
+        char text[RealTextCapacity];
+        out.append(text, WriteRealText(text, ValueOf(p, info.which)));
+        out += '\n';
+    }
+    return out;
+}
+
+// Numbers as a German reader reads them: at most 15 significant digits,
+// a decimal comma, points between groups of the whole part, never "-0".
+std::string GermanValue(Real v)
+{
+    if (!std::isfinite(v))
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15Lg", v == 0 ? Real{0} : v);
+    std::string plain = text;
+    const bool negative = !plain.empty() && plain[0] == '-';
+    if (negative)
+        plain.erase(0, 1);
+    const std::size_t point = std::min(plain.find('.'), plain.size());
+    std::string whole = plain.substr(0, point);
+    for (std::size_t i = whole.size(); i > 3; i -= 3)
+        whole.insert(i - 3, 1, '.');
+    std::string out = (negative ? "-" : "") + whole;
+    if (point < plain.size())
+        out += ',' + plain.substr(point + 1);
+    return out;
+}
+
+std::string GermanCount(long long n) { return GermanValue(static_cast<Real>(n)); }
+
 } // namespace
 
 class WebLoop final : public LoopListener {
@@ -37,6 +110,7 @@ public:
     WebLoop()
     {
         session_.AddListener(*this);
+        session_.RecordMeasured(true);
         LoopState start{};
         ResetLoopState(start, false, false, false);
         session_.Start(start, SwitchPositions{});
@@ -61,7 +135,12 @@ public:
         NewLists(session_.Loop());
     }
 
-    void Tick() { session_.Tick(); }
+    // One tick, then the experiment's changes due after it.
+    void Tick()
+    {
+        session_.Tick();
+        run_.AfterTick(session_.Loop().TickCount);
+    }
     void Reset() { session_.Reset(); }
     void ChoosePlant(int index) { session_.ChoosePlant(index); }
     void StepValue(int which, bool up) { session_.StepValue(static_cast<SpinValue>(which), up); }
@@ -83,9 +162,127 @@ public:
     bool ArwuSwitch() const { return session_.Switches().arwu; }
     bool OptionSwitch() const { return session_.Switches().option; }
     bool HandSwitch() const { return session_.Switches().hand; }
-    bool OptionEnabled() const
+    bool OptionEnabled() const { return OptionEnabledFor(session_.Loop()); }
+    std::string PlantTitle() const
     {
-        return OptionEnabledFor(session_.Loop().PlantIndex, session_.Loop().HandMode);
+        return PlantTitleOf(session_.Loop().PlantIndex, session_.Loop().Custom);
+    }
+
+    // ---- the custom plant (texts: one value a line, in the table's order)
+
+    std::string CustomValueTexts() const { return CustomTexts(session_.Loop().Custom); }
+    // The values as they would be taken: stored texts as they are, typed
+    // ones (`snap`) on their grid.
+    std::string ResolveCustom(const std::string &texts, bool snap) const
+    {
+        return CustomTexts(CustomFromTexts(texts, snap));
+    }
+    // Takes the values for the next start; the caller then chooses the plant.
+    void SetCustomPlant(const std::string &texts)
+    {
+        session_.SetCustomPlant(CustomFromTexts(texts, true));
+    }
+    std::string CustomDescription(const std::string &texts) const
+    {
+        return PlantTitleOf(CustomPlantIndex, CustomFromTexts(texts, true));
+    }
+    emscripten::val CustomStepResponse(const std::string &texts)
+    {
+        std::vector<Real> x(CustomPreviewSeconds);
+        CustomPlantStepResponse(CustomFromTexts(texts, true), CustomPreviewY, x);
+        preview_.assign(x.begin(), x.end());
+        return emscripten::val(emscripten::typed_memory_view(preview_.size(), preview_.data()));
+    }
+
+    // ---- experiments: `frontEnd` is the page's object with choosePlant,
+    // setTimeAxis and setSpeed, run as the window's own commands would.
+
+    // Reads `text`; returns the German message for a file the reader refuses
+    // (the loop untouched), or empty once the experiment has started.
+    std::string LoadExperiment(emscripten::val bytes, const std::string &fileName,
+                               emscripten::val frontEnd)
+    {
+        const std::vector<std::uint8_t> data =
+            emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
+        ExperimentReadResult r =
+            ReadExperiment(std::string_view(reinterpret_cast<const char *>(data.data()), data.size()));
+        if (!r.ok())
+            return ExperimentRefusedText(fileName, r.error);
+        run_.Load(std::move(r.experiment), FrontEndOf(frontEnd));
+        return {};
+    }
+    // The title of a shipped experiment's text, for the page's list.
+    std::string ExperimentTitleOf(const std::string &text) const
+    {
+        return ReadExperiment(text).experiment.title;
+    }
+    void RestartExperiment(emscripten::val frontEnd) { run_.Restart(FrontEndOf(frontEnd)); }
+    void CloseExperiment() { run_.Close(); }
+    bool ExperimentLoaded() const { return run_.Loaded(); }
+    std::string ExperimentTitle(const std::string &fileName) const
+    {
+        return run_.Loaded() ? ExperimentSheetTitle(*run_.Current(), fileName) : std::string();
+    }
+    std::string ExperimentSheet(const std::string &fileName) const
+    {
+        if (!run_.Loaded())
+            return {};
+        return ExperimentSheetHtml(*run_.Current(), fileName, {GermanValue, GermanCount});
+    }
+    // The file "Einstellungen als Versuch speichern…" writes; `note` is the
+    // German note when the changes had to be left out, else empty.
+    emscripten::val ExperimentToSaveText(int timeAxis) const
+    {
+        const ExperimentSaveText saved = ExperimentToSave(session_, run_.Current(), timeAxis);
+        emscripten::val out = emscripten::val::object();
+        out.set("text", saved.text);
+        out.set("note", saved.eventsDropped ? std::string(EventsDroppedNote) : std::string());
+        return out;
+    }
+    // A stop the experiment scheduled, once: the page pauses its timer.
+    bool TakeStop()
+    {
+        const bool stop = stopDue_;
+        stopDue_ = false;
+        return stop;
+    }
+
+    // ---- measured data
+
+    // The notice, once a run, that the recording is full; else empty.
+    std::string TakeFullNotice()
+    {
+        MeasuredRun &measured = session_.Measured();
+        if (!measured.TakeFullNotice())
+            return {};
+        return MeasuredFullText(GermanCount(static_cast<long long>(measured.Size())),
+                                GermanCount(static_cast<long long>(measured.Size() / 3600)));
+    }
+
+    bool MeasuredEmpty() const { return session_.Measured().Empty(); }
+    std::string MeasuredFileNameOf(const std::string &stamp) const
+    {
+        return MeasuredFileName(session_.Measured().Start(), stamp);
+    }
+    // The recording as the window saves it; `date` is the German date line's
+    // moment ("08.12.2026 09:30:00").
+    std::string MeasuredCsv(bool german, const std::string &date) const
+    {
+        CsvTitle title;
+        title.Program = "Kavlon 2 " KAVLON_VERSION;
+        title.Date = date;
+        title.Start = session_.Measured().Start();
+        if (run_.Loaded())
+            title.Experiment = run_.Current()->title;
+        std::string out;
+        CsvWriter csv(
+            [&out](const char *data, std::size_t size) {
+                out.append(data, size);
+                return true;
+            },
+            german ? CsvForm::German : CsvForm::International);
+        WriteMeasuredRun(session_.Measured(), title, csv);
+        return out;
     }
     std::string OptionLabelText() const { return std::string(OptionLabelOf(session_.Loop())); }
     double Value(const std::string &name) const
@@ -160,7 +357,26 @@ public:
     // The menu "Auswertung" over this loop and its sample window.
     WebEvaluation *Evaluation() { return &evaluation_; }
 
-    void Restarted(const LoopState &s) override { NewLists(s); }
+    void Restarted(const LoopState &s) override
+    {
+        NewLists(s);
+        run_.LoopRestarted();
+    }
+    void Applied(const ScheduledEvent &e) override
+    {
+        if (e.kind == ScheduledEvent::Kind::stop)
+            stopDue_ = true;
+        // Marks the next tick on the running time scales ("w=300"), as the
+        // window's charts do.
+        const std::string text = EventMarkText(e);
+        if (text.empty() || !lists_.ControllerScale)
+            return;
+        for (TRunningScale *scale : {lists_.ControllerScale.get(), lists_.PlantScale.get()}) {
+            if (!scale->PendingMark.empty())
+                scale->PendingMark += ' ';
+            scale->PendingMark += text;
+        }
+    }
     void Ticked(const LoopState &s) override
     {
         if (!lists_.Curves[0])
@@ -174,6 +390,13 @@ public:
     }
 
 private:
+    static ExperimentRun::FrontEnd FrontEndOf(emscripten::val frontEnd)
+    {
+        return {[frontEnd](int plant) { frontEnd.call<void>("choosePlant", plant); },
+                [frontEnd](int axis) { frontEnd.call<void>("setTimeAxis", axis); },
+                [frontEnd](int speed) { frontEnd.call<void>("setSpeed", speed); }};
+    }
+
     void NewLists(const LoopState &s)
     {
         CreateCurves(lists_, windowLength_);
@@ -181,6 +404,9 @@ private:
     }
 
     LoopSession session_;
+    ExperimentRun run_{session_};
+    bool stopDue_{false};
+    std::vector<double> preview_;
     ChartLists lists_;
     WebEvaluation evaluation_{session_, lists_};
     int windowLength_{DefaultTimeAxisLength};
@@ -223,6 +449,25 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("handSwitch", &WebLoop::HandSwitch)
         .function("optionEnabled", &WebLoop::OptionEnabled)
         .function("optionLabel", &WebLoop::OptionLabelText)
+        .function("plantTitle", &WebLoop::PlantTitle)
+        .function("customValueTexts", &WebLoop::CustomValueTexts)
+        .function("resolveCustom", &WebLoop::ResolveCustom)
+        .function("setCustomPlant", &WebLoop::SetCustomPlant)
+        .function("customDescription", &WebLoop::CustomDescription)
+        .function("customStepResponse", &WebLoop::CustomStepResponse)
+        .function("loadExperiment", &WebLoop::LoadExperiment)
+        .function("experimentTitleOf", &WebLoop::ExperimentTitleOf)
+        .function("restartExperiment", &WebLoop::RestartExperiment)
+        .function("closeExperiment", &WebLoop::CloseExperiment)
+        .function("experimentLoaded", &WebLoop::ExperimentLoaded)
+        .function("experimentTitle", &WebLoop::ExperimentTitle)
+        .function("experimentSheet", &WebLoop::ExperimentSheet)
+        .function("experimentToSave", &WebLoop::ExperimentToSaveText)
+        .function("takeStop", &WebLoop::TakeStop)
+        .function("takeFullNotice", &WebLoop::TakeFullNotice)
+        .function("measuredEmpty", &WebLoop::MeasuredEmpty)
+        .function("measuredFileName", &WebLoop::MeasuredFileNameOf)
+        .function("measuredCsv", &WebLoop::MeasuredCsv)
         .function("value", &WebLoop::Value)
         .function("gather", &WebLoop::Gather)
         .function("rows", &WebLoop::Rows)

@@ -2,21 +2,32 @@
 // JSON object, read from the window's own tables (layout, plants, ranges,
 // start values, settings, chart frame, colours, texts, tool pictures), so
 // that the page's TypeScript repeats none of them. Run at build time.
+#include "analysis/MeasuredDataTexts.h"
+#include "app/DialogTexts.h"
+#include "app/HelpFile.h"
+#include "app/HelpTexts.h"
 #include "app/MainFormLayout.h"
+#include "app/ProgramIcon.h"
 #include "app/Settings.h"
 #include "app/SpinArrows.h"
+#include "app/StepPreview.h"
 #include "app/ToolBarPictures.h"
 #include "charts/ChartCanvas.h"
 #include "charts/ChartFrame.h"
+#include "charts/NumberText.h"
 #include "charts/OCurve.h"
+#include "engine/CustomPlant.h"
 #include "engine/LoopState.h"
 #include "engine/OperatorValues.h"
 #include "engine/PlantTable.h"
 #include "output/ReadoutText.h"
+#include "session/ExperimentRun.h"
 #include "web/facts/EvaluationFacts.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QPixmap>
 
 #include <cstdio>
@@ -92,6 +103,16 @@ std::string PictureDataUrl(ToolPicture picture)
     return "data:image/png;base64," + png.toBase64().toStdString();
 }
 
+// The program's picture at `size` pixels, for the installed page's manifest.
+std::string ProgramIconDataUrl(int size)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ProgramIconImage(size).save(&buffer, "PNG");
+    return "data:image/png;base64," + png.toBase64().toStdString();
+}
+
 std::string Colour(std::uint32_t bgr) { return std::to_string(bgr); }
 
 } // namespace
@@ -132,9 +153,48 @@ int main(int argc, char **argv)
         j += first ? "\n  " : ",\n  ";
         first = false;
         j += Quoted(m.name) + ": {\"caption\": " + Quoted(m.caption) + ", \"hint\": " + Quoted(m.hint)
-             + ", \"help\": " + std::to_string(m.helpContext) + "}";
+             + ", \"help\": " + std::to_string(m.helpContext)
+             + ", \"parent\": " + (m.parent ? Quoted(m.parent) : "null")
+             + ", \"plant\": " + std::to_string(m.plant) + ", \"shortcut\": "
+             + QuotedText(m.shortcut ? QKeySequence(m.shortcut).toString() : QString()) + "}";
     }
     j += "\n},\n";
+
+    // The custom plant: its value table, the dialog's texts and the
+    // preview's scales.
+    const auto filled = [](std::string_view text, const QString &one, const QString &two = {}) {
+        QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).arg(one);
+        return QuotedText(two.isEmpty() ? t : t.arg(two));
+    };
+    j += "\"customPlant\": {\"index\": " + std::to_string(CustomPlantIndex)
+         + ", \"letter\": \"" + CustomPlantInfo.letter + "\", \"title\": "
+         + Quoted(CustomPlantInfo.title) + ", \"help\": " + std::to_string(CustomPlantInfo.helpContext)
+         + ", \"settingsKey\": " + Quoted(Settings::EigeneStrecke)
+         + ", \"plantGroup\": " + Quoted(CustomPlantGroupTitle) + ", \"modelGroup\": "
+         + filled(CustomModelGroupTitle, QString::fromUtf8(OptionLabel(CustomPlantInfo.option).data()))
+         + ", \"modelNote\": " + Quoted(CustomModelNote) + ", \"previewTitle\": "
+         + filled(CustomPreviewTitle, FormatFixed(CustomPreviewY, 0, QLocale(QLocale::German)),
+                  QString::number(CustomPreviewSeconds))
+         + ", \"previewSeconds\": " + std::to_string(CustomPreviewSeconds)
+         + ", \"previewXTop\": " + std::to_string(StepPreviewXTop)
+         + ", \"previewXGrid\": " + std::to_string(StepPreviewXGrid)
+         + ", \"previewTGrid\": " + std::to_string(StepPreviewTGrid)
+         + ", \"ok\": " + Quoted(OkText) + ", \"cancel\": " + Quoted(CancelText) + ", \"values\": [";
+    first = true;
+    for (const CustomValueInfo &v : CustomValues) {
+        j += std::string(first ? "\n  " : ",\n  ") + "{\"key\": " + Quoted(v.key)
+             + ", \"caption\": " + Quoted(v.caption) + ", \"lo\": " + Number(v.range.lo)
+             + ", \"hi\": " + Number(v.range.hi) + ", \"step\": " + Number(v.range.step)
+             + ", \"tenths\": " + (v.range.tenths ? "true" : "false")
+             + ", \"model\": " + (v.model ? "true" : "false")
+             + ", \"twin\": " + std::to_string(static_cast<int>(v.plantTwin)) + "}";
+        first = false;
+    }
+    j += "\n]},\n";
+    j += "\"experimentFileName\": " + Quoted(ProposedExperimentFileName) + ",\n";
+    j += "\"measured\": {\"noData\": " + Quoted(NoMeasuredDataText) + ", \"german\": "
+         + Quoted(GermanCsvCaption) + ", \"international\": " + Quoted(InternationalCsvCaption)
+         + "},\n";
 
     j += "\"plants\": [";
     for (std::size_t i = 0; i < Plants.size(); ++i) {
@@ -247,6 +307,30 @@ int main(int argc, char **argv)
              + QuotedText(ControllerTitleText(parts & 1, (parts >> 1) & 1, (parts >> 2) & 1));
     j += "]},\n";
     j += EvaluationFacts();
+    // The help file's topics as the window's viewer reads them, built in.
+    const HelpFile help = HelpFile::Read(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    namespace ht = help_texts;
+    j += "\"help\": {\"texts\": {\"viewerTitle\": " + Quoted(ht::ViewerTitle)
+         + ", \"finderButton\": " + Quoted(ht::FinderButton) + ", \"backButton\": "
+         + Quoted(ht::BackButton) + ", \"helpOnHelpButton\": " + Quoted(ht::HelpOnHelpButton)
+         + ", \"closeButton\": " + Quoted(ht::CloseButton) + ", \"searchLabel\": "
+         + Quoted(ht::SearchLabel) + ", \"searchHint\": " + Quoted(ht::SearchHint)
+         + ", \"topicsLabel\": " + Quoted(ht::TopicsLabel) + ", \"topicMissingTitle\": "
+         + Quoted(ht::TopicMissingTitle) + ", \"topicMissing\": " + Quoted(ht::TopicMissing)
+         + ", \"helpOnHelpKey\": " + Quoted(ht::HelpOnHelpKey) + "}";
+    j += ", \"fileName\": " + QuotedText(QFileInfo(help.Path()).fileName())
+         + ", \"error\": " + QuotedText(help.Error()) + ", \"styleSheet\": "
+         + QuotedText(help.StyleSheet()) + ", \"topics\": [";
+    first = true;
+    for (const HelpTopic &t : help.Topics()) {
+        j += std::string(first ? "\n  " : ",\n  ") + "{\"key\": " + QuotedText(t.key)
+             + ", \"title\": " + QuotedText(t.title) + ", \"html\": " + QuotedText(t.html)
+             + ", \"plain\": " + QuotedText(t.plain) + "}";
+        first = false;
+    }
+    j += "\n]},\n";
+    j += "\"programIcons\": {\"192\": " + Quoted(ProgramIconDataUrl(192))
+         + ", \"512\": " + Quoted(ProgramIconDataUrl(512)) + "},\n";
     j += "\"timing\": {\"resetPeriod\": " + std::to_string(ResetTimerPeriod)
          + ", \"repeatDelay\": " + std::to_string(ArrowRepeatDelay)
          + ", \"repeatInterval\": " + std::to_string(ArrowRepeatInterval) + "}\n";

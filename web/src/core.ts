@@ -1,4 +1,12 @@
 // The core's bindings (web/core/KavlonWeb.cpp).
+
+// What the page does itself when an experiment starts, as its own commands.
+export interface ExperimentFrontEnd {
+  choosePlant(index: number): void;
+  setTimeAxis(length: number): void;
+  setSpeed(speed: number): void;
+}
+
 export interface WebLoop {
   setChart(windowLength: number, plotHeight: number, plotBottom: number, controllerZero: number,
     plantZero: number, ratio: number, ctrlLo: number, ctrlHi: number, plantLo: number, plantHi: number): void;
@@ -22,6 +30,25 @@ export interface WebLoop {
   handSwitch(): boolean;
   optionEnabled(): boolean;
   optionLabel(): string;
+  plantTitle(): string;
+  customValueTexts(): string;
+  resolveCustom(texts: string, snap: boolean): string;
+  setCustomPlant(texts: string): void;
+  customDescription(texts: string): string;
+  customStepResponse(texts: string): Float64Array;
+  loadExperiment(bytes: Uint8Array, fileName: string, frontEnd: ExperimentFrontEnd): string;
+  experimentTitleOf(text: string): string;
+  restartExperiment(frontEnd: ExperimentFrontEnd): void;
+  closeExperiment(): void;
+  experimentLoaded(): boolean;
+  experimentTitle(fileName: string): string;
+  experimentSheet(fileName: string): string;
+  experimentToSave(timeAxis: number): { text: string; note: string };
+  takeStop(): boolean;
+  takeFullNotice(): string;
+  measuredEmpty(): boolean;
+  measuredFileName(stamp: string): string;
+  measuredCsv(german: boolean, date: string): string;
   value(name: string): number;
   gather(): number;
   rows(): Int32Array;

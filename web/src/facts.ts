@@ -28,7 +28,25 @@ export interface LegendLetter { text: string; slot: number; colour: number; belo
 
 export interface Facts {
   controls: Control[];
-  menu: Record<string, { caption: string; hint: string; help: number }>;
+  menu: Record<string, { caption: string; hint: string; help: number; parent: string | null; plant: number; shortcut: string }>;
+  customPlant: {
+    index: number; letter: string; title: string; help: number; settingsKey: string;
+    plantGroup: string; modelGroup: string; modelNote: string; previewTitle: string;
+    previewSeconds: number; previewXTop: number; previewXGrid: number; previewTGrid: number;
+    ok: string; cancel: string;
+    values: { key: string; caption: string; lo: number; hi: number; step: number; tenths: boolean; model: boolean; twin: number }[];
+  };
+  experimentFileName: string;
+  measured: { noData: string; german: string; international: string };
+  help: {
+    texts: Record<'viewerTitle' | 'finderButton' | 'backButton' | 'helpOnHelpButton' | 'closeButton' | 'searchLabel'
+      | 'searchHint' | 'topicsLabel' | 'topicMissingTitle' | 'topicMissing' | 'helpOnHelpKey', string>;
+    fileName: string;
+    error: string;
+    styleSheet: string;
+    topics: { key: string; title: string; html: string; plain: string }[];
+  };
+
   plants: { letter: string; title: string; optionLabel: string; hasOption: boolean; optionInHand: boolean; help: number }[];
   spins: { value: string; index: number; readOut: string; arrows: string; step: number; lo: number; hi: number }[];
   speed: { readOut: string; arrows: string; min: number; max: number };

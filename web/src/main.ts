@@ -4,11 +4,15 @@
 import facts from '@facts';
 import createKavlonCore from '@core';
 import { StripCharts, cssColour } from './charts';
-import type { WebLoop } from './core';
+import type { ExperimentFrontEnd, WebLoop } from './core';
+import { CustomPlantDialog } from './customplant';
 import { EvaluationMenu } from './evaluation';
+import { ExperimentMenu, showMessage } from './experiments';
+import { HelpPanel } from './help';
 import type { Control } from './facts';
 import { plainCaption, timeAxes } from './facts';
-import { loadSettings, storeSetting } from './settings';
+import { offerInstallation } from './offline';
+import { loadSettings, storeSetting, storeText } from './settings';
 import './style.css';
 
 const MESSAGE_NO_WASM =
@@ -68,12 +72,28 @@ class KavlonPage {
   private frameRequested = false;
   private dirty = true;
   private ratio = 1;
+  private readonly customDialog: CustomPlantDialog;
+  private readonly experiments: ExperimentMenu;
+  private readonly help = new HelpPanel();
+  // What an experiment's start does through the page's own commands.
+  private readonly frontEnd: ExperimentFrontEnd = {
+    choosePlant: (index) => this.selectPlant(index),
+    setTimeAxis: (length) => this.setTimeAxis(length),
+    setSpeed: (speed) => {
+      this.loop.setSpeed(speed);
+      storeSetting(facts.settings.speed.key, this.loop.speed());
+    },
+  };
   // Measurements for the test hook and the benchmark.
   readonly stats = { ticks: 0, missed: 0, drawMs: [] as number[], firstFrameAt: 0 };
 
   constructor(private readonly loop: WebLoop, private readonly client: HTMLElement) {
     this.period = facts.timing.resetPeriod;
     for (const c of facts.controls) this.build(c);
+    this.customDialog = new CustomPlantDialog(loop, (texts) => this.takeCustomPlant(texts));
+    this.experiments = new ExperimentMenu({
+      loop, frontEnd: this.frontEnd, timeAxis: () => this.charts.windowLength, changed: () => this.afterCommand(),
+    });
     this.buildMenu();
     const controllerCanvas = this.elements.get('ReglerImage') as HTMLCanvasElement;
     const plantCanvas = this.elements.get('RegelstreckeImage') as HTMLCanvasElement;
@@ -253,24 +273,60 @@ class KavlonPage {
 
   private buildMenu(): void {
     const bar = document.getElementById('menu') as HTMLElement;
-    const options = document.createElement('details');
-    const summary = document.createElement('summary');
-    summary.textContent = plainCaption(facts.menu.Optionen.caption);
-    options.append(summary);
-    const list = document.createElement('div');
-    list.setAttribute('role', 'menu');
+    const menus: HTMLDetailsElement[] = [];
+    const menu = (name: string, items: HTMLElement[]) => {
+      const details = document.createElement('details');
+      details.dataset.name = name;
+      const summary = document.createElement('summary');
+      summary.textContent = plainCaption(facts.menu[name].caption);
+      const list = document.createElement('div');
+      list.setAttribute('role', 'menu');
+      list.append(...items);
+      details.append(summary, list);
+      details.addEventListener('toggle', () => {
+        if (details.open) for (const other of menus) if (other !== details) other.open = false;
+      });
+      menus.push(details);
+      return details;
+    };
+    const plants: HTMLElement[] = [];
+    for (const [name, m] of Object.entries(facts.menu)) {
+      if (m.parent !== 'RegelStreckeMenu') continue;
+      const item = m.plant === facts.customPlant.index
+        ? this.menuItem(name, 'menuitemradio', () => this.customDialog.open())
+        : this.menuItem(name, 'menuitemradio', () => this.selectPlant(m.plant));
+      item.dataset.plant = String(m.plant);
+      plants.push(item);
+    }
+    const options: HTMLElement[] = [];
     for (const length of timeAxes(facts)) {
       const item = this.menuItem(`Zeitachse${length}`, 'menuitemradio', () => this.setTimeAxis(length));
       item.dataset.length = String(length);
-      list.append(item);
+      options.push(item);
     }
-    list.append(this.menuItem('BackgroundColor', 'menuitemcheckbox', () => this.toggleBackground()));
-    options.append(list);
+    options.push(this.menuItem('BackgroundColor', 'menuitemcheckbox', () => this.toggleBackground()));
     const reset = this.menuItem('Reset', 'menuitem', () => this.reset());
     reset.title = facts.menu.Reset.hint;
-    bar.append(options, reset);
+    const experiments = this.experiments.items((name, run) => this.menuItem(name, 'menuitem', run));
+    const topic = (name: string) => this.menuItem(name, 'menuitem', () => this.help.showTopic(facts.menu[name].help));
+    const help = [
+      topic('GeneralHelp'), topic('HelpOnController'),
+      this.menuItem('HelpOnCourse', 'menuitem', () => this.help.showTopic(this.plantHelp())),
+      this.menuItem('HelpOnHelp', 'menuitem', () => this.help.showTopic(facts.help.texts.helpOnHelpKey)),
+      this.menuItem('HelpIndex', 'menuitem', () => this.help.showFinder()),
+    ];
+    bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('VersuchMenu', experiments),
+      menu('HilfeMenu', help));
+    // Context help: a right click (or a long press) on a title panel or chart.
+    this.client.addEventListener('contextmenu', (e) => {
+      const panel = (e.target as Element).closest?.('[data-name]')?.getAttribute('data-name') ?? '';
+      const controller = ['ReglerLabelPanel', 'ReglerPanel', 'ReglerImage'].includes(panel);
+      if (!controller && !['RegelstreckeLabelPanel', 'RegelstreckePanel', 'RegelstreckeImage'].includes(panel)) return;
+      e.preventDefault();
+      this.help.showTopic(controller ? facts.menu.HelpOnController.help : this.plantHelp());
+    });
     document.addEventListener('click', (e) => {
-      if (!options.contains(e.target as Node)) options.open = false;
+      for (const details of menus) if (!details.contains(e.target as Node)) details.open = false;
     });
   }
 
@@ -280,6 +336,15 @@ class KavlonPage {
     b.setAttribute('role', role);
     b.dataset.name = name;
     b.textContent = plainCaption(facts.menu[name].caption);
+    const shortcut = facts.menu[name].shortcut;
+    if (shortcut) {
+      const key = document.createElement('span');
+      key.className = 'shortcut';
+      key.textContent = shortcut;
+      b.append(key);
+      b.setAttribute('aria-keyshortcuts', shortcut);
+      b.setAttribute('aria-label', plainCaption(facts.menu[name].caption));
+    }
     b.addEventListener('click', () => {
       run();
       (b.closest('details') as HTMLDetailsElement | null)?.removeAttribute('open');
@@ -316,9 +381,14 @@ class KavlonPage {
   }
 
   private key(e: KeyboardEvent): void {
+    // Keys typed into a dialog belong to it, not to the loop.
+    if (e.target instanceof Element && e.target.closest('dialog')?.open) return;
     if (e.key === ' ' && !(e.target instanceof HTMLButtonElement && e.target.closest('#menu'))) {
       e.preventDefault();
       this.startStop();
+    } else if (e.key === 'F1') {
+      e.preventDefault();
+      this.help.showTopic(facts.menu.GeneralHelp.help);
     } else if (e.key === 'Escape') {
       e.preventDefault();
       this.reset();
@@ -359,6 +429,21 @@ class KavlonPage {
     this.restarted();
   }
 
+  // The help topic of the plant in force, as its menu item has it.
+  private plantHelp(): number {
+    const item = Object.values(facts.menu).find((m) => m.parent === 'RegelStreckeMenu' && m.plant === this.loop.plant());
+    return item ? item.help : facts.menu.HelpOnCourse.help;
+  }
+
+  // The custom plant's dialog said OK: its values are kept and the plant is
+  // chosen, which resets the loop as any plant choice does.
+  private takeCustomPlant(texts: string): void {
+    this.loop.setCustomPlant(texts);
+    const taken = this.loop.customValueTexts().split('\n');
+    facts.customPlant.values.forEach((v, i) => storeText(`${facts.customPlant.settingsKey}/${v.key}`, taken[i]));
+    this.selectPlant(facts.customPlant.index);
+  }
+
   setTimeAxis(length: number): void {
     this.charts.windowLength = length;
     storeSetting(facts.settings.timeAxis.key, length);
@@ -392,6 +477,7 @@ class KavlonPage {
     this.charts.windowLength = s.timeAxis;
     this.charts.background = s.background;
     this.loop.setSpeed(s.speed);
+    this.loop.setCustomPlant(this.loop.resolveCustom(s.custom, false));
     if (s.plant !== this.loop.plant()) this.loop.choosePlant(s.plant);
     for (const spin of this.spins) {
       const v = s.values[spin.value];
@@ -502,7 +588,9 @@ class KavlonPage {
     }
     const parts = (loop.value('Kr') !== 0 ? 1 : 0) | (loop.value('Tn') !== 0 ? 2 : 0) | (loop.value('Tv') !== 0 ? 4 : 0);
     this.caption('ReglerLabelPanel', loop.handMode() ? facts.texts.handTitle : facts.texts.controllerTitles[parts]);
-    this.caption('RegelstreckeLabelPanel', facts.plants[loop.plant()]?.title ?? '');
+    this.caption('RegelstreckeLabelPanel', loop.plantTitle());
+    document.querySelectorAll<HTMLElement>('#menu [data-plant]').forEach((b) =>
+      b.setAttribute('aria-checked', String(Number(b.dataset.plant) === loop.plant())));
     const back = cssColour(this.charts.background);
     const fore = cssColour(this.charts.foreground);
     for (const name of ['ReglerLabelPanel', 'RegelstreckeLabelPanel', 'ReglerPanel', 'RegelstreckePanel']) {
@@ -534,11 +622,11 @@ class KavlonPage {
     this.frameRequested = false;
     if (this.running && this.hiddenAt === null) {
       let ran = 0;
-      while (now >= this.nextTickAt && ran < MAX_TICKS_PER_FRAME) {
+      while (this.running && now >= this.nextTickAt && ran < MAX_TICKS_PER_FRAME) {
         this.tick();
         ++ran;
       }
-      if (now >= this.nextTickAt) {
+      if (this.running && now >= this.nextTickAt) {
         // A stall longer than the frame's share: the owed ticks are dropped.
         this.stats.missed += Math.floor((now - this.nextTickAt) / this.period) + 1;
         this.nextTickAt = now + this.period;
@@ -559,6 +647,10 @@ class KavlonPage {
 
   tick(): void {
     this.loop.tick();
+    // An experiment's scheduled stop pauses the timer, as the Stop button.
+    if (this.loop.takeStop()) this.stop();
+    const full = this.loop.takeFullNotice();
+    if (full) showMessage(full);
     ++this.stats.ticks;
     // The period is read back from the speed after each tick, as the window's timer does.
     this.period = this.loop.timerPeriod();
@@ -615,6 +707,7 @@ async function start(): Promise<void> {
   }
   const client = document.getElementById('client') as HTMLElement;
   const page = new KavlonPage(loop, client);
+  offerInstallation();
   // The test hook: the page's loop and its samples, read by the browser tests.
   (window as unknown as { __kavlon: unknown }).__kavlon = {
     page,

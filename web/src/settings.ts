@@ -15,6 +15,9 @@ export interface PageSettings {
   option: boolean;
   hand: boolean;
   values: Record<string, number>;
+  // The custom plant's stored values, one a line in its table's order (""
+  // where none is stored); the core takes them as the window's store does.
+  custom: string;
 }
 
 const PREFIX = 'Kavlon2/';
@@ -27,6 +30,22 @@ function read(key: string): number | undefined {
     return Number.isFinite(v) ? v : undefined;
   } catch {
     return undefined;
+  }
+}
+
+export function readText(key: string): string | null {
+  try {
+    return window.localStorage.getItem(PREFIX + key);
+  } catch {
+    return null;
+  }
+}
+
+export function storeText(key: string, value: string): void {
+  try {
+    window.localStorage.setItem(PREFIX + key, value);
+  } catch {
+    // As storeSetting.
   }
 }
 
@@ -54,11 +73,13 @@ export function loadSettings(facts: Facts): PageSettings {
     timeAxis: whole(s.timeAxis.key, s.timeAxis.fallback, (v) => timeAxes(facts).includes(v)),
     speed: whole(s.speed.key, s.speed.fallback, (v) => v >= facts.speed.min && v <= facts.speed.max),
     background: whole(s.background.key, s.background.fallback, (v) => v === facts.chart.white || v === facts.chart.black),
-    plant: whole('Strecke', facts.start.plant, (v) => v >= 0 && v < facts.plants.length),
+    plant: whole('Strecke', facts.start.plant, (v) => v >= 0 && v <= facts.customPlant.index),
     arwu: flag('ARWU'),
     option: flag('Option'),
     hand: flag('Hand'),
     values,
+    custom: facts.customPlant.values.map((v) => readText(`${facts.customPlant.settingsKey}/${v.key}`) ?? '')
+      .map((t) => (t.includes('\n') ? '' : t)).join('\n'),
   };
 }
 

@@ -4,7 +4,7 @@
 // ratio 2, black background, stored settings and the error sentence.
 //   node web/tests/page.mjs
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -222,6 +222,139 @@ function labelOfSpeed() {
   await broken.page.waitForSelector('#fehler:not([hidden])');
   check(/WebAssembly/.test(await broken.page.locator('#fehler').textContent()), 'without WebAssembly one German sentence');
   await broken.context.close();
+}
+
+// The desktop kavlon-sim's rows, or the first difference of the page's CSV
+// from them beyond 1e-12 relative (the date line names its own second).
+const desktopSim = join(root, 'build/default/cli/kavlon-sim');
+function csvDifference(a, b) {
+  const [la, lb] = [a, b].map((t) => t.replace(/\r?\n$/, '').split(/\r?\n/));
+  if (la.length !== lb.length) return `${la.length} lines against ${lb.length}`;
+  for (let i = 0; i < la.length; ++i) {
+    const [fa, fb] = [la[i], lb[i]].map((l) => l.split(l.includes(';') ? ';' : ','));
+    if (/^\D/.test(fa[0]) || fa.length !== fb.length) continue; // the text block, compared by the parity test
+    for (let k = 0; k < fa.length; ++k) {
+      const [x, y] = [fa[k], fb[k]].map((f) => Number(f.replace(',', '.')));
+      if (fa[k] !== fb[k] && !(Math.abs(x - y) <= 1e-12 * Math.max(Math.abs(x), Math.abs(y)) + 1e-15)) return `line ${i + 1}: ${la[i]} | ${lb[i]}`;
+    }
+  }
+  return null;
+}
+async function savedCsv(page, german) {
+  await page.getByText(plain(facts.menu.VersuchMenu.caption), { exact: true }).click();
+  await page.getByRole('menuitem', { name: plain(facts.menu.MesswerteSpeichern.caption) }).click();
+  await page.getByRole('radio', { name: german ? facts.measured.german : facts.measured.international }).check();
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: facts.customPlant.ok, exact: true }).click()]);
+  return { name: download.suggestedFilename(), text: readFileSync(await download.path(), 'utf8') };
+}
+const plain = (caption) => caption.replace(/&(.)/g, '$1');
+const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
+  const data = new DataTransfer();
+  data.items.add(new File([t], n));
+  document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+}, [name, text]);
+
+{
+  // Experiments: one from the built-in list and one dropped on the page, run
+  // as kavlon-sim runs them; their measured data in both forms equals the
+  // desktop's rows. A refused file leaves the running loop alone.
+  const { context, page, errors } = await open({ acceptDownloads: true });
+  const runs = [['B_Totzeit.kversuch', true, 'list'], ['X_PT1_Totzeit.kversuch', false, 'drop']];
+  for (const [file, german, how] of runs) {
+    const path = join(root, 'versuche', file);
+    const expected = spawnSync(desktopSim, ['--experiment', path, ...(german ? ['--format', 'de'] : [])], { encoding: 'utf8', maxBuffer: 1 << 26 }).stdout;
+    if (how === 'list') {
+      await page.getByText(plain(facts.menu.VersuchMenu.caption), { exact: true }).click();
+      await page.locator(`[data-file="${file}"]`).click();
+    } else {
+      await dropFile(page, file, readFileSync(path, 'utf8'));
+    }
+    check(await page.locator('dialog.sheet').isVisible(), `${file}: the task sheet opens`);
+    const rows = expected.split('\n').filter((l) => /^\d/.test(l)).length;
+    await hook(page, (n) => window.__kavlon.tick(n), rows);
+    const saved = await savedCsv(page, german);
+    const diff = csvDifference(saved.text, expected);
+    check(rows > 100 && diff === null, `${file} (${how}): the page's ${german ? 'German' : 'international'} CSV equals kavlon-sim's: ${diff}`);
+    check(saved.name.startsWith(`Messwerte_${file[0]}_`), `the proposed file name ${saved.name}`);
+  }
+  // The settings saved as an experiment: the custom plant's values go with
+  // them, and the desktop builds the same plant from the file.
+  await page.getByText(plain(facts.menu.VersuchMenu.caption), { exact: true }).click();
+  const [saved] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('menuitem', { name: plain(facts.menu.VersuchSpeichern.caption) }).click()]);
+  const savedText = readFileSync(await saved.path(), 'utf8');
+  const fromFile = spawnSync(desktopSim, ['--experiment', await saved.path()], { encoding: 'utf8' });
+  const title = await page.locator('[data-name="RegelstreckeLabelPanel"]').textContent();
+  await dropFile(page, 'Versuch.kversuch', savedText);
+  check(/Regelstrecke=Eigene/.test(savedText) && fromFile.status === 0 && await page.getByRole('alertdialog').count() === 0
+    && await page.locator('[data-name="RegelstreckeLabelPanel"]').textContent() === title,
+  `the saved settings read back on the desktop and in the page (${fromFile.stderr})`);
+  check(title.startsWith(`${facts.customPlant.title}: `), `the custom plant's title panel describes it (${title})`);
+  await page.keyboard.press('Space');
+  const before = await hook(page, () => [window.__kavlon.loop.tickCount(), window.__kavlon.loop.plant()]);
+  await dropFile(page, 'kaputt.kversuch', '[Versuch]\nTitel=x\nUnsinn=1\n');
+  const badFile = join(tmpdir(), `kavlon-page-${process.pid}.kversuch`);
+  writeFileSync(badFile, '[Versuch]\nTitel=x\nUnsinn=1\n');
+  const bad = spawnSync(desktopSim, ['--experiment', badFile], { encoding: 'utf8' });
+  rmSync(badFile);
+  const reader = bad.stderr.trim().replace(/^.*?': /, '');
+  const message = await page.getByRole('alertdialog').textContent();
+  check(/Zeile 3/.test(reader) && message.includes('kaputt.kversuch') && message.includes(reader), `the reader's German message (${message})`);
+  await page.waitForTimeout(300);
+  const after = await hook(page, () => [window.__kavlon.loop.tickCount(), window.__kavlon.loop.plant(), window.__kavlon.running()]);
+  check(after[2] && after[0] > before[0] && after[1] === before[1], `the loop runs on untouched (${before} -> ${after})`);
+  check(errors.length === 0, `no page errors: ${errors.join('; ')}`);
+  await context.close();
+}
+
+{
+  // The custom plant's dialog: OK gives the x trace kavlon-sim gives for the
+  // same values; the values are kept over a reload, a damaged one falls back.
+  const { context, page } = await open();
+  const values = { Ks: '2', T1: '10', T2: '0', T3: '0', Tt: '3' };
+  const openDialog = async () => {
+    await page.getByText(plain(facts.menu.RegelStreckeMenu.caption), { exact: true }).click();
+    await page.getByRole('menuitemradio', { name: plain(facts.menu.EigeneStrecke.caption) }).click();
+  };
+  await openDialog();
+  const model = page.locator('input[data-key="Modell_Ks"]');
+  check(await model.isDisabled(), 'the model group is off without a dead time');
+  for (const [key, v] of Object.entries(values)) await page.locator(`input[data-key="${key}"]`).fill(v);
+  check(await model.isEnabled(), 'and on with one');
+  check(await page.locator('input[data-key="Modell_Tt"]').inputValue() === '3', 'the model follows its plant twin');
+  await page.getByRole('button', { name: facts.customPlant.ok, exact: true }).click();
+  await hook(page, () => window.__kavlon.tick(300));
+  const samples = await hook(page, () => window.__kavlon.samples());
+  const args = Object.entries(values).flatMap(([k, v]) => [`--${k.toLowerCase()}`, v]);
+  const cli = spawnSync(desktopSim, ['--plant', 'X', ...args, '--ticks', '300'], { encoding: 'utf8' });
+  const x = cli.stdout.trim().split('\n').slice(1).map((l) => Number(l.split(',')[2]));
+  const worst = Math.max(...x.map((v, i) => Math.abs(v - samples.traces[4][i]) / Math.max(1, Math.abs(v))));
+  check(x.length === 300 && samples.count === 300 && worst <= 1e-12, `the custom plant's x equals kavlon-sim --plant X (${worst})`);
+  await page.evaluate((k) => localStorage.setItem(`Kavlon2/${k}/T1`, '2.5'), facts.customPlant.settingsKey);
+  await page.reload();
+  await page.waitForFunction(() => window.__kavlon);
+  check(await hook(page, () => window.__kavlon.loop.plant()) === facts.customPlant.index, 'the custom plant is kept over a reload');
+  await openDialog();
+  const shown = await page.locator('input[data-key]').evaluateAll((l) => l.map((i) => i.value));
+  check(shown[0] === '2' && shown[1] === '7' && shown[6] === '3', `kept values, a damaged T1 takes its default (${shown})`);
+  await page.getByRole('button', { name: facts.customPlant.cancel }).click();
+
+  // The help: F1, a link between topics, the finder, context help.
+  const helpTitle = () => page.locator('dialog.help .helpTitle').textContent();
+  const topic = (key) => facts.help.topics.find((t) => t.key === String(key));
+  await page.keyboard.press('F1');
+  check((await helpTitle()).endsWith(topic(facts.menu.GeneralHelp.help).title), 'F1 shows the general topic');
+  const link = page.locator('dialog.help a[href^="#"]').first();
+  const target = (await link.getAttribute('href')).slice(1);
+  await link.click();
+  check((await helpTitle()).endsWith(topic(target).title), `a link leads to topic ${target}`);
+  await page.getByRole('button', { name: plain(facts.help.texts.finderButton) }).click();
+  await page.locator('dialog.help input[type="search"]').fill(topic(target).title);
+  const listed = await page.locator('dialog.help [role="listitem"]:visible').allTextContents();
+  check(listed.includes(topic(target).title) && listed.length < facts.help.topics.length, `the finder narrows the topics (${listed.length})`);
+  await page.locator('[data-name="RegelstreckeLabelPanel"]').click({ button: 'right' });
+  check((await helpTitle()).endsWith(topic(facts.customPlant.help).title), 'a right click on the plant title shows its topic');
+  await context.close();
 }
 
 {
