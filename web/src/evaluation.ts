@@ -93,6 +93,7 @@ export class EvaluationMenu {
 
   private buildMenu(bar: HTMLElement): HTMLDetailsElement {
     const details = document.createElement('details');
+    details.dataset.name = menuFacts.menu;
     const summary = document.createElement('summary');
     summary.textContent = plainCaption(facts.menu[menuFacts.menu].caption);
     details.append(summary);
@@ -179,13 +180,23 @@ export class EvaluationMenu {
     let which = -1;
     let timer: number | undefined;
     let start = { x: 0, y: 0 };
+    let last: PointerEvent | null = null;
+    let secondAt = -Infinity;
     const column = (e: PointerEvent) => {
       const r = canvas.getBoundingClientRect();
       return r.width > 0 ? Math.round(((e.clientX - r.left) * canvas.width) / r.width) : 0;
     };
     const set = (e: PointerEvent) => {
+      last = e;
       this.core.setCursorAt(which, column(e));
       this.draw();
+    };
+    const second = () => {
+      window.clearTimeout(timer);
+      timer = undefined;
+      which = 1;
+      secondAt = performance.now();
+      if (last) set(last);
     };
     canvas.addEventListener('pointerdown', (e) => {
       if (!this.core.cursorEnabled() || e.button !== 0) return;
@@ -193,13 +204,7 @@ export class EvaluationMenu {
       canvas.setPointerCapture?.(e.pointerId);
       which = e.shiftKey ? 1 : 0;
       start = { x: e.clientX, y: e.clientY };
-      if (e.pointerType === 'touch' && !e.shiftKey) {
-        timer = window.setTimeout(() => {
-          timer = undefined;
-          which = 1;
-          set(e);
-        }, LONG_PRESS_MS);
-      }
+      if (e.pointerType === 'touch' && !e.shiftKey) timer = window.setTimeout(second, LONG_PRESS_MS);
       set(e);
     });
     canvas.addEventListener('pointermove', (e) => {
@@ -216,6 +221,14 @@ export class EvaluationMenu {
       which = -1;
     };
     for (const ev of ['pointerup', 'pointercancel', 'lostpointercapture']) canvas.addEventListener(ev, end);
+    // A long press while the cursor is on sets the second cursor; it is no
+    // request for the chart's context help.
+    canvas.addEventListener('contextmenu', (e) => {
+      if (!this.core.cursorEnabled() || (which < 0 && performance.now() - secondAt > 2 * LONG_PRESS_MS)) return;
+      e.preventDefault();
+      e.stopPropagation();
+      if (timer !== undefined) second();
+    });
   }
 
   // ---- the figures table, a window of its own that the loop runs beside
