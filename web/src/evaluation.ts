@@ -2,8 +2,12 @@
 // their tolerance band, the figures table and the reference run. The core
 // (web/core/WebEvaluation.cpp) places, measures and words all of it with the
 // window's own code; this module only turns pointer presses into pixel
-// columns and paints what the core hands it on an overlay canvas above each
-// chart, so the chart's trace pixels are never touched.
+// columns and paints what the core hands it on two overlay canvases per
+// chart, so the chart's trace pixels are never touched: one above it for the
+// cursors and boxes, and one below it for the reference and the band, which
+// shows through the chart's background only (the chart is blended with it:
+// multiplied on white, screened on black, which leaves the background's own
+// pixels exactly the colour beneath and the traces in front).
 import facts from '@facts';
 import type { StripCharts } from './charts';
 import { cssColour, roundEven } from './charts';
@@ -63,6 +67,7 @@ export class EvaluationMenu {
   readonly core: WebEvaluation;
   readonly shown: Shown = { figures: [], readouts: [[], []] };
   private readonly overlays: HTMLCanvasElement[] = [];
+  private readonly behinds: HTMLCanvasElement[] = [];
   private readonly painted = [false, false];
   private readonly items = new Map<string, HTMLButtonElement>();
   private geometry: unknown = null;
@@ -84,6 +89,12 @@ export class EvaluationMenu {
       overlay.dataset.overlay = CHARTS[chart];
       canvas.after(overlay);
       this.overlays.push(overlay);
+      const behind = document.createElement('canvas');
+      behind.className = 'Overlay';
+      behind.setAttribute('aria-hidden', 'true');
+      behind.dataset.behind = CHARTS[chart];
+      canvas.before(behind);
+      this.behinds.push(behind);
       this.listen(canvas);
     });
     this.showItems();
@@ -322,18 +333,22 @@ export class EvaluationMenu {
     for (let chart = 0; chart < 2; ++chart) {
       const canvas = this.charts.canvases[chart];
       const overlay = this.overlays[chart];
-      if (overlay.width !== canvas.width || overlay.height !== canvas.height) {
-        overlay.width = canvas.width;
-        overlay.height = canvas.height;
+      for (const o of [overlay, this.behinds[chart]]) {
+        if (o.width !== canvas.width || o.height !== canvas.height) {
+          o.width = canvas.width;
+          o.height = canvas.height;
+        }
+        o.style.left = canvas.style.left;
+        o.style.top = canvas.style.top;
+        o.style.width = canvas.style.width;
+        o.style.height = canvas.style.height;
       }
-      overlay.style.left = canvas.style.left;
-      overlay.style.top = canvas.style.top;
-      overlay.style.width = canvas.style.width;
-      overlay.style.height = canvas.style.height;
       const c = overlay.getContext('2d');
-      // With nothing to show the overlay stays clear and costs nothing.
+      // With nothing to show the overlays stay clear and cost nothing.
       if (!c || (!shows && !this.painted[chart])) continue;
       c.clearRect(0, 0, overlay.width, overlay.height);
+      this.behinds[chart].getContext('2d')?.clearRect(0, 0, overlay.width, overlay.height);
+      canvas.style.mixBlendMode = '';
       this.shown.readouts[chart] = [];
       if (chart === 1) this.shown.figures = [];
       this.painted[chart] = shows && overlay.width > 0 && overlay.height > 0;
@@ -357,12 +372,16 @@ export class EvaluationMenu {
     const plot = { left: g.plotLeft, top: g.plotTop, right: g.plotRight, bottom: g.plotBottom };
 
     // Behind the traces: the reference and the band, where the chart is bare.
-    const reference = Array.from(this.core.referencePixels(plant));
-    const band = plant && this.core.figuresEnabled() ? Array.from(this.core.bandPixels()) : [];
+    // Copies: the core reuses the memory behind these views.
+    const reference = this.core.referencePixels(plant).slice();
+    const band = plant && this.core.figuresEnabled() ? this.core.bandPixels().slice() : new Int32Array(0);
     const legend = reference.length > 0 ? this.core.referenceLegend(plant) : '';
-    if (reference.length || band.length) {
-      this.behind(c, chartCanvas, reference, this.core.referenceRgb(plant, onWhite), band,
-        this.core.bandRgb(onWhite), legend, plot, pt, lineHeight, ascent);
+    const under = this.behinds[plant ? 1 : 0].getContext('2d');
+    if ((reference.length || band.length) && under) {
+      under.font = c.font;
+      this.behind(under, reference, this.core.referenceRgb(plant, onWhite), band,
+        this.core.bandRgb(onWhite), legend, plot, pt, ascent);
+      chartCanvas.style.mixBlendMode = onWhite ? 'multiply' : 'screen';
     }
 
     // Over the traces: the cursor lines, the figures box, the read-out box.
@@ -415,53 +434,35 @@ export class EvaluationMenu {
     }
   }
 
-  // Sets the given pixels (x, y pairs) and the legend's glyphs on the
-  // overlay in their colours, only where the chart shows its background.
-  private behind(c: CanvasRenderingContext2D, chartCanvas: HTMLCanvasElement, reference: number[], referenceRgb: number,
-    band: number[], bandRgb: number, legend: string, plot: { left: number; top: number; right: number; bottom: number },
-    pt: (n: number) => number, lineHeight: number, ascent: number): void {
-    const source = chartCanvas.getContext('2d');
-    if (!source) return;
-    const x0 = plot.left;
-    const y0 = plot.top;
-    const w = plot.right - plot.left + 1;
-    const h = plot.bottom - plot.top + 1;
-    if (w <= 0 || h <= 0) return;
-    const under = source.getImageData(x0, y0, w, h).data;
-    const out = c.createImageData(w, h);
-    const bg = this.charts.background;
-    const bare = (i: number) => under[i] === (bg & 0xff) && under[i + 1] === ((bg >> 8) & 0xff) && under[i + 2] === ((bg >> 16) & 0xff);
-    const put = (pixels: number[], rgb: number) => {
-      for (let k = 0; k + 1 < pixels.length; k += 2) {
-        const i = ((pixels[k + 1] - y0) * w + (pixels[k] - x0)) * 4;
-        if (i < 0 || i >= under.length || !bare(i)) continue;
-        out.data[i] = (rgb >> 16) & 0xff;
-        out.data[i + 1] = (rgb >> 8) & 0xff;
-        out.data[i + 2] = rgb & 0xff;
-        out.data[i + 3] = 255;
-      }
-    };
-    put(reference, referenceRgb);
-    if (legend) {
-      // The legend's glyphs go behind the traces as well.
-      const layer = document.createElement('canvas');
-      layer.width = w;
-      layer.height = Math.min(h, lineHeight + pt(4));
-      const l = layer.getContext('2d');
-      if (l) {
-        l.font = c.font;
-        const width = Math.ceil(l.measureText(legend).width);
-        l.fillStyle = '#000';
-        l.fillText(legend, w - 1 - pt(4) - width, pt(2) + ascent);
-        const glyphs = l.getImageData(0, 0, layer.width, layer.height).data;
-        const pixels: number[] = [];
-        for (let y = 0; y < layer.height; ++y)
-          for (let x = 0; x < w; ++x) if (glyphs[(y * w + x) * 4 + 3] >= 128) pixels.push(x0 + x, y0 + y);
-        put(pixels, referenceRgb);
+  // Draws the given pixels (x, y pairs) and the legend in their colours
+  // on the canvas below the chart.
+  private behind(c: CanvasRenderingContext2D, reference: Int32Array, referenceRgb: number,
+    band: Int32Array, bandRgb: number, legend: string, plot: { left: number; top: number; right: number; bottom: number },
+    pt: (n: number) => number, ascent: number): void {
+    // Set one by one into one image of their bounding box, put in place
+    // at once: tens of thousands of one-pixel rectangles would take far
+    // longer to fill.
+    const lists: [Int32Array, number][] = [[reference, referenceRgb], [band, bandRgb]];
+    let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
+    for (const [list] of lists) {
+      for (let k = 0; k + 1 < list.length; k += 2) {
+        x0 = Math.min(x0, list[k]); x1 = Math.max(x1, list[k]);
+        y0 = Math.min(y0, list[k + 1]); y1 = Math.max(y1, list[k + 1]);
       }
     }
-    put(band, bandRgb);
-    c.putImageData(out, x0, y0);
+    if (x1 >= x0) {
+      const image = c.createImageData(x1 - x0 + 1, y1 - y0 + 1);
+      const words = new Uint32Array(image.data.buffer);
+      for (const [list, rgb] of lists) {
+        const colour = 0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >> 16) & 0xff);
+        for (let k = 0; k + 1 < list.length; k += 2) words[(list[k + 1] - y0) * image.width + list[k] - x0] = colour;
+      }
+      c.putImageData(image, x0, y0);
+    }
+    if (legend) {
+      c.fillStyle = cssColour(((referenceRgb >> 16) & 0xff) | (referenceRgb & 0xff00) | ((referenceRgb & 0xff) << 16));
+      c.fillText(legend, plot.right - pt(4) - Math.ceil(c.measureText(legend).width), plot.top + pt(2) + ascent);
+    }
   }
 }
 

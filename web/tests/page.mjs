@@ -423,7 +423,7 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   const refCount = () => hook(page, () => {
     const e = window.__kavlon.evaluation.core;
     const rgb = e.referenceRgb(true, true);
-    const o = document.querySelector('[data-overlay="RegelstreckeImage"]');
+    const o = document.querySelector('[data-behind="RegelstreckeImage"]');
     const d = o.getContext('2d').getImageData(0, 0, o.width, o.height).data;
     let n = 0;
     for (let i = 0; i < d.length; i += 4) n += d[i] === rgb >> 16 && d[i + 1] === ((rgb >> 8) & 255) && d[i + 2] === (rgb & 255) && d[i + 3] === 255;
