@@ -1,6 +1,7 @@
 #include "app/FrequencyDialog.h"
 
 #include "app/WindowPlacement.h"
+#include "charts/FrequencyTexts.h"
 #include "charts/NumberText.h"
 #include "engine/OperatorValues.h"
 
@@ -18,30 +19,20 @@ namespace kavlon {
 
 namespace {
 
-const QString Absent = QStringLiteral("–");
+namespace texts = frequency_texts;
 
-// The table's columns: the figure's name (with its unit) and how it is written.
-struct FigureColumn {
-    const char *title; // rich text
-    int decimals; // -1: three significant digits (ω spans decades)
-    const char *unit; // after the number
-};
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString Figure(Real v, int decimals)
 {
-    if (decimals < 0)
+    if (decimals == texts::SignificantDigits)
         decimals = v > 0 ? std::clamp(2 - static_cast<int>(std::floor(std::log10(v))), 0, 6) : 3;
     return FormatFixed(v, decimals);
 }
-constexpr std::array<FigureColumn, FrequencyFigureCount> FigureColumns{{
-    {"ω<sub>D</sub> in 1/s", -1, ""},
-    {"φ<sub>R</sub>", 1, "°"},
-    {"ω<sub>π</sub> in 1/s", -1, ""},
-    {"A<sub>R</sub>", 2, ""},
-    {"A<sub>R</sub> in dB", 1, ""},
-    {"Kr<sub>krit</sub>", 3, ""},
-    {"T<sub>krit</sub> in s", 1, ""},
-}};
+using texts::FigureColumns;
 
 // The default size of the picture, in points.
 constexpr QSize PictureSize{900, 440};
@@ -83,11 +74,9 @@ void FrequencyPlotWidget::resizeEvent(QResizeEvent *event)
 FrequencyDialog::FrequencyDialog(QWidget *owner, Oscillate oscillate)
     : QDialog(owner), oscillate_(std::move(oscillate))
 {
-    setWindowTitle(QStringLiteral("Frequenzgang und Stabilität"));
+    setWindowTitle(Text(texts::Title));
     auto *layout = new QVBoxLayout(this);
-    modeNote_ = new QLabel(
-        QStringLiteral("Handbetrieb: gezeigt wird der Regelkreis, wie er im Reglerbetrieb wäre."),
-        this);
+    modeNote_ = new QLabel(Text(texts::HandModeNote), this);
     modeNote_->hide();
     layout->addWidget(modeNote_);
     plot_ = new FrequencyPlotWidget(this);
@@ -99,10 +88,10 @@ FrequencyDialog::FrequencyDialog(QWidget *owner, Oscillate oscillate)
 
     auto *table = new QGridLayout;
     for (int c = 0; c < FrequencyFigureCount; ++c) {
-        auto *title = new QLabel(QString::fromUtf8(FigureColumns[static_cast<std::size_t>(c)].title), this);
+        auto *title = new QLabel(Text(FigureColumns[static_cast<std::size_t>(c)].title), this);
         title->setTextFormat(Qt::RichText);
         title->setAlignment(Qt::AlignCenter);
-        auto *value = new QLabel(Absent, this);
+        auto *value = new QLabel(Text(texts::Absent), this);
         value->setAlignment(Qt::AlignCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setFrameShape(QFrame::StyledPanel);
@@ -113,8 +102,8 @@ FrequencyDialog::FrequencyDialog(QWidget *owner, Oscillate oscillate)
     layout->addLayout(table);
 
     auto *buttons = new QHBoxLayout;
-    oscillation_ = new QPushButton(QStringLiteral("Schwingversuch"), this);
-    auto *close = new QPushButton(QStringLiteral("Schließen"), this);
+    oscillation_ = new QPushButton(Text(texts::Oscillation), this);
+    auto *close = new QPushButton(Text(texts::Close), this);
     buttons->addWidget(oscillation_);
     buttons->addStretch(1);
     buttons->addWidget(close);
@@ -193,38 +182,32 @@ void FrequencyDialog::ShowFigures()
         m.omegaD, m.phaseMarginDeg, m.omegaPi, m.gainMargin, m.gainMarginDb, c.krKrit, c.tKrit};
     for (std::size_t i = 0; i < values.size(); ++i)
         figureTexts_[i]->setText(values[i] ? Figure(*values[i], FigureColumns[i].decimals)
-                                                 + QString::fromUtf8(FigureColumns[i].unit)
-                                           : Absent);
+                                                 + Text(FigureColumns[i].unit)
+                                           : Text(texts::Absent));
 
     // The oscillation needs a critical gain the operator can set.
     const SpinRange kr = RangeOf(SpinValue::Kr);
     QString refusal;
     if (!c.krKrit)
-        refusal = QStringLiteral("Dieser Regelkreis hat keine kritische Verstärkung: "
-                                 "mit einem P-Regler wird er bei keinem Kr instabil.");
+        refusal = Text(texts::NoCriticalGain);
     else if (*c.krKrit <= kr.lo || *c.krKrit > kr.hi)
-        refusal = QStringLiteral("Kr_krit = %1 liegt außerhalb des Bereichs von Kr (%2 … %3).")
+        refusal = Text(texts::CriticalGainOutOfRange)
                       .arg(FormatFixed(*c.krKrit, 3), FormatNumber(kr.lo), FormatNumber(kr.hi));
     oscillation_->setEnabled(refusal.isEmpty());
     oscillation_->setToolTip(
-        refusal.isEmpty()
-            ? QStringLiteral("Stellt einen P-Regler mit Kr = Kr_krit = %1 ein (Tn = 0, Tv = 0): "
-                             "x schwingt dann mit der Periode T_krit.")
-                  .arg(FormatFixed(*c.krKrit, 3))
-            : refusal);
+        refusal.isEmpty() ? Text(texts::OscillationHint).arg(FormatFixed(*c.krKrit, 3)) : refusal);
 }
 
 void FrequencyDialog::ShowCursor()
 {
     if (!data_.cursor) {
-        cursorText_->setText(QStringLiteral(
-            "Cursor: die Maus über das Bode-Diagramm bewegen, um ω, |L| und φ abzulesen."));
+        cursorText_->setText(Text(texts::CursorPrompt));
         return;
     }
     const FrequencyPoint &p = *data_.cursor;
-    cursorText_->setText(QStringLiteral("Cursor: ω = %1 1/s &nbsp; |L| = %2 dB &nbsp; φ = %3°")
-                             .arg(Figure(p.omega, -1), FormatFixed(p.amplitudeDb, 1),
-                                  FormatFixed(p.phaseDeg, 1)));
+    cursorText_->setText(
+        Text(texts::CursorReading)
+            .arg(Figure(p.omega, -1), FormatFixed(p.amplitudeDb, 1), FormatFixed(p.phaseDeg, 1)));
 }
 
 } // namespace kavlon

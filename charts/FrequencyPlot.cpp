@@ -1,6 +1,7 @@
 #include "charts/FrequencyPlot.h"
 
 #include "charts/ChartCanvas.h"
+#include "charts/FrequencyTexts.h"
 #include "charts/NumberText.h"
 
 #include <QFont>
@@ -16,28 +17,37 @@ namespace kavlon {
 
 namespace {
 
+namespace texts = frequency_texts;
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 constexpr double PiD = std::numbers::pi;
 constexpr double LowestLog = -4; // log10 of LowestOmega
 const double HighestLog = std::log10(PiD);
 
-// The Bode diagram's margins, in points.
-constexpr int BodeLeft = 58;
-constexpr int BodeRight = 18;
-constexpr int TitleHeight = 26;
-constexpr int BetweenPlots = 34;
-constexpr int BodeBottom = 44;
-// The Ortskurve's.
-constexpr int NyquistLeft = 40;
-constexpr int NyquistRight = 14;
-constexpr int NyquistBottom = 30;
+// The Bode diagram's margins and the Ortskurve's, in points.
+constexpr int BodeLeft = texts::Layout.bodeLeft;
+constexpr int BodeRight = texts::Layout.bodeRight;
+constexpr int TitleHeight = texts::Layout.titleHeight;
+constexpr int BetweenPlots = texts::Layout.betweenPlots;
+constexpr int BodeBottom = texts::Layout.bodeBottom;
+constexpr int NyquistLeft = texts::Layout.nyquistLeft;
+constexpr int NyquistRight = texts::Layout.nyquistRight;
+constexpr int NyquistBottom = texts::Layout.nyquistBottom;
 
-const QColor Grid(215, 215, 215);
-const QColor Curve(0, 0, 200);
-const QColor CrossoverD(0, 125, 0);
-const QColor CrossoverPi(200, 0, 0);
-const QColor CursorColour(150, 0, 150);
-const QColor Critical(200, 0, 0);
-const QColor UnitCircle(120, 120, 120);
+QColor Rgb(unsigned rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+const QColor Grid = Rgb(texts::Colours.grid);
+const QColor Decade = Rgb(texts::Colours.decade);
+const QColor Curve = Rgb(texts::Colours.curve);
+const QColor CrossoverD = Rgb(texts::Colours.crossoverD);
+const QColor CrossoverPi = Rgb(texts::Colours.crossoverPi);
+const QColor CursorColour = Rgb(texts::Colours.cursor);
+const QColor Critical = Rgb(texts::Colours.critical);
+const QColor UnitCircle = Rgb(texts::Colours.unitCircle);
+const QColor Axis = Rgb(texts::Colours.axis);
 
 QFont PlotFont(double pixels, bool bold = false)
 {
@@ -229,13 +239,13 @@ void DrawBode(QPainter &p, const FrequencyPlotData &data, const FrequencyPlotVie
                 if (omega > PiD)
                     break;
                 const double at = x(static_cast<Real>(omega));
-                p.setPen(QPen(m == 1 ? QColor(170, 170, 170) : Grid, 0));
+                p.setPen(QPen(m == 1 ? Decade : Grid, 0));
                 p.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom() + 1));
             }
         p.setFont(label);
         for (double v = axis.lo; v <= axis.hi + axis.step / 2; v += axis.step) {
             const double y = axis.Y(plot, v);
-            p.setPen(QPen(QColor(170, 170, 170), 0));
+            p.setPen(QPen(Decade, 0));
             p.drawLine(QPointF(plot.left(), y), QPointF(plot.right() + 1, y));
             p.setPen(Qt::black);
             p.drawText(QRectF(0, y - fm.height() / 2, plot.left() - 6, fm.height()),
@@ -246,7 +256,8 @@ void DrawBode(QPainter &p, const FrequencyPlotData &data, const FrequencyPlotVie
     // The lines the crossovers are read at: 0 dB and −180°.
     p.setPen(QPen(Qt::black, 2));
     const double zeroDb = amplitude.Y(areas.amplitude, 0);
-    p.drawLine(QPointF(areas.amplitude.left(), zeroDb), QPointF(areas.amplitude.right() + 1, zeroDb));
+    p.drawLine(QPointF(areas.amplitude.left(), zeroDb),
+               QPointF(areas.amplitude.right() + 1, zeroDb));
     const double minus180 = phase.Y(areas.phase, -180);
     if (minus180 >= areas.phase.top() && minus180 <= areas.phase.bottom() + 1)
         p.drawLine(QPointF(areas.phase.left(), minus180),
@@ -260,15 +271,16 @@ void DrawBode(QPainter &p, const FrequencyPlotData &data, const FrequencyPlotVie
                    FormatNumber(static_cast<Real>(std::pow(10.0, decade)), view.locale));
     }
     p.drawText(QRectF(areas.phase.right() - 20, areas.phase.bottom() + 4, 40, fm.height()),
-               Qt::AlignHCenter, QStringLiteral("π"));
+               Qt::AlignHCenter, Text(texts::Pi));
     p.drawText(QRectF(areas.phase.left(), areas.phase.bottom() + 6 + fm.height(),
                       areas.phase.width(), fm.height()),
-               Qt::AlignHCenter, QStringLiteral("ω in 1/s"));
+               Qt::AlignHCenter, Text(texts::OmegaAxis));
     p.setFont(title);
-    p.drawText(QRectF(areas.amplitude.left(), areas.amplitude.top() - TitleHeight, 400, TitleHeight - 6),
-               Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Amplitudengang |L| in dB"));
+    p.drawText(
+        QRectF(areas.amplitude.left(), areas.amplitude.top() - TitleHeight, 400, TitleHeight - 6),
+        Qt::AlignLeft | Qt::AlignBottom, Text(texts::AmplitudeCaption));
     p.drawText(QRectF(areas.phase.left(), areas.phase.top() - TitleHeight, 400, TitleHeight - 6),
-               Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Phasengang φ in °"));
+               Qt::AlignLeft | Qt::AlignBottom, Text(texts::PhaseCaption));
     p.setFont(label);
 
     // The curves.
@@ -297,27 +309,28 @@ void DrawBode(QPainter &p, const FrequencyPlotData &data, const FrequencyPlotVie
         return at;
     };
     if (m.omegaD && m.phaseMarginDeg) {
-        const double at = mark(*m.omegaD, CrossoverD, QStringLiteral("ω_D"), 0);
+        const double at = mark(*m.omegaD, CrossoverD, Text(texts::OmegaD), 0);
         const double to = std::clamp(phase.Y(areas.phase, D(*m.phaseMarginDeg) - 180),
                                      double(areas.phase.top()), areas.phase.bottom() + 1.0);
-        const double from = std::clamp(minus180, double(areas.phase.top()), areas.phase.bottom() + 1.0);
+        const double from =
+            std::clamp(minus180, double(areas.phase.top()), areas.phase.bottom() + 1.0);
         p.setPen(QPen(CrossoverD, 3));
         p.drawLine(QPointF(at, from), QPointF(at, to));
         p.setFont(label);
         Tag(p, QPointF(at + 5, (from + to) / 2 + fm.ascent() / 2),
-            QStringLiteral("φ_R = ") + Figure(*m.phaseMarginDeg, 1, view.locale)
-                + QStringLiteral("°"),
+            Text(texts::PhaseMargin) + QStringLiteral(" = ")
+                + Figure(*m.phaseMarginDeg, 1, view.locale) + QStringLiteral("°"),
             CrossoverD);
     }
     if (m.omegaPi && m.gainMarginDb && m.gainMargin) {
-        const double at = mark(*m.omegaPi, CrossoverPi, QStringLiteral("ω_π"), 1);
+        const double at = mark(*m.omegaPi, CrossoverPi, Text(texts::OmegaPi), 1);
         const double to = std::clamp(amplitude.Y(areas.amplitude, -D(*m.gainMarginDb)),
                                      double(areas.amplitude.top()), areas.amplitude.bottom() + 1.0);
         p.setPen(QPen(CrossoverPi, 3));
         p.drawLine(QPointF(at, zeroDb), QPointF(at, to));
-        const QString text = QStringLiteral("A_R = ") + Figure(*m.gainMargin, 2, view.locale)
-                             + QStringLiteral(" (") + Figure(*m.gainMarginDb, 1, view.locale)
-                             + QStringLiteral(" dB)");
+        const QString text = Text(texts::GainMargin) + QStringLiteral(" = ")
+                             + Figure(*m.gainMargin, 2, view.locale) + QStringLiteral(" (")
+                             + Figure(*m.gainMarginDb, 1, view.locale) + QStringLiteral(" dB)");
         // Left of the line where the right would leave the plot.
         double left = at + 5;
         if (left + RichWidth(label, text) > areas.amplitude.right())
@@ -368,8 +381,7 @@ PlaneView NyquistView(const FrequencyPlotData &data, const QRect &plot)
     right += pad;
     bottom -= pad;
     top += pad;
-    const double scale =
-        std::min(plot.width() / (right - left), plot.height() / (top - bottom));
+    const double scale = std::min(plot.width() / (right - left), plot.height() / (top - bottom));
     return {(left + right) / 2, (bottom + top) / 2, scale, plot};
 }
 
@@ -383,7 +395,7 @@ void DrawNyquist(QPainter &p, const FrequencyPlotData &data, const FrequencyPlot
     p.setFont(PlotFont(13, true));
     p.setPen(Qt::black);
     p.drawText(QRectF(plot.left(), plot.top() - TitleHeight, plot.width(), TitleHeight - 6),
-               Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Ortskurve L"));
+               Qt::AlignLeft | Qt::AlignBottom, Text(texts::NyquistCaption));
     p.setFont(label);
 
     // Grid at round values of Re and Im, labelled on the left and below.
@@ -393,7 +405,7 @@ void DrawNyquist(QPainter &p, const FrequencyPlotData &data, const FrequencyPlot
     const double imLo = v.cy - plot.height() / 2.0 / v.scale;
     for (double re = std::ceil(reLo / step) * step; re <= reLo + units; re += step) {
         const double at = v.At(re, 0).x();
-        p.setPen(QPen(std::abs(re) < step / 2 ? QColor(90, 90, 90) : Grid, 0));
+        p.setPen(QPen(std::abs(re) < step / 2 ? Axis : Grid, 0));
         p.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom() + 1));
         p.setPen(Qt::black);
         p.drawText(QRectF(at - 30, plot.bottom() + 4, 60, fm.height()), Qt::AlignHCenter,
@@ -402,18 +414,18 @@ void DrawNyquist(QPainter &p, const FrequencyPlotData &data, const FrequencyPlot
     const double imUnits = plot.height() / v.scale;
     for (double im = std::ceil(imLo / step) * step; im <= imLo + imUnits; im += step) {
         const double at = v.At(0, im).y();
-        p.setPen(QPen(std::abs(im) < step / 2 ? QColor(90, 90, 90) : Grid, 0));
+        p.setPen(QPen(std::abs(im) < step / 2 ? Axis : Grid, 0));
         p.drawLine(QPointF(plot.left(), at), QPointF(plot.right() + 1, at));
         p.setPen(Qt::black);
-        p.drawText(QRectF(plot.left() - NyquistLeft, at - fm.height() / 2, NyquistLeft - 5,
-                          fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter,
-                   FormatNumber(static_cast<Real>(std::abs(im) < step / 2 ? 0 : im), view.locale));
+        p.drawText(
+            QRectF(plot.left() - NyquistLeft, at - fm.height() / 2, NyquistLeft - 5, fm.height()),
+            Qt::AlignRight | Qt::AlignVCenter,
+            FormatNumber(static_cast<Real>(std::abs(im) < step / 2 ? 0 : im), view.locale));
     }
     p.drawText(QRectF(plot.right() - 30, plot.bottom() - fm.height() - 2, 28, fm.height()),
-               Qt::AlignRight, QStringLiteral("Re"));
+               Qt::AlignRight, Text(texts::RealAxis));
     p.drawText(QRectF(plot.left() + 4, plot.top() + 2, 30, fm.height()), Qt::AlignLeft,
-               QStringLiteral("Im"));
+               Text(texts::ImaginaryAxis));
 
     p.save();
     p.setClipRect(clip);
@@ -434,7 +446,7 @@ void DrawNyquist(QPainter &p, const FrequencyPlotData &data, const FrequencyPlot
     p.drawLine(minusOne + QPointF(-5, -5), minusOne + QPointF(5, 5));
     p.drawLine(minusOne + QPointF(-5, 5), minusOne + QPointF(5, -5));
     p.setPen(Critical);
-    p.drawText(minusOne + QPointF(-14, -8), QStringLiteral("−1"));
+    p.drawText(minusOne + QPointF(-14, -8), Text(texts::CriticalPoint));
 
     const StabilityMargins &m = data.margins;
     if (m.omegaD && m.phaseMarginDeg) {
@@ -453,12 +465,12 @@ void DrawNyquist(QPainter &p, const FrequencyPlotData &data, const FrequencyPlot
         p.setBrush(Qt::NoBrush);
         // The name left of the arc's middle, clear of the arc itself.
         const double mid = (180 + phaseMargin / 2) * PiD / 180;
-        const QString name = QStringLiteral("φ_R");
+        const QString name = Text(texts::PhaseMargin);
         Tag(p,
             v.At(0.45 * std::cos(mid), 0.45 * std::sin(mid))
                 + QPointF(-RichWidth(label, name) - 4, fm.ascent() / 2),
             name, CrossoverD);
-        Tag(p, at + QPointF(6, -6), QStringLiteral("ω_D"), CrossoverD);
+        Tag(p, at + QPointF(6, -6), Text(texts::OmegaD), CrossoverD);
     }
     if (m.omegaPi && m.gainMargin) {
         const QPointF at = v.At(-1 / D(*m.gainMargin), 0);
@@ -466,7 +478,7 @@ void DrawNyquist(QPainter &p, const FrequencyPlotData &data, const FrequencyPlot
         p.setBrush(CrossoverPi);
         p.drawEllipse(at, 3.5, 3.5);
         p.setBrush(Qt::NoBrush);
-        Tag(p, at + QPointF(4, fm.ascent() + 4), QStringLiteral("ω_π"), CrossoverPi);
+        Tag(p, at + QPointF(4, fm.ascent() + 4), Text(texts::OmegaPi), CrossoverPi);
     }
     if (data.cursor) {
         p.setPen(QPen(CursorColour, 2));
@@ -488,16 +500,15 @@ FrequencyPlotAreas FrequencyPlotAreasOf(const FrequencyPlotView &view)
 {
     const int w = view.size.width(), h = view.size.height();
     // The Ortskurve takes a square on the right as far as the width allows.
-    const int nyquistWidth = std::max(120, std::min(h - TitleHeight - NyquistBottom + NyquistLeft
-                                                        + NyquistRight,
-                                                    w * 2 / 5));
+    const int nyquistWidth = std::max(
+        120, std::min(h - TitleHeight - NyquistBottom + NyquistLeft + NyquistRight, w * 2 / 5));
     const int bodeWidth = std::max(120, w - nyquistWidth);
     const int plotHeight = std::max(20, (h - TitleHeight - BetweenPlots - BodeBottom) / 2);
     FrequencyPlotAreas a;
-    a.amplitude = QRect(BodeLeft, TitleHeight, std::max(20, bodeWidth - BodeLeft - BodeRight),
-                        plotHeight);
-    a.phase = QRect(BodeLeft, a.amplitude.bottom() + 1 + BetweenPlots, a.amplitude.width(),
-                    plotHeight);
+    a.amplitude =
+        QRect(BodeLeft, TitleHeight, std::max(20, bodeWidth - BodeLeft - BodeRight), plotHeight);
+    a.phase =
+        QRect(BodeLeft, a.amplitude.bottom() + 1 + BetweenPlots, a.amplitude.width(), plotHeight);
     a.nyquist = QRect(bodeWidth + NyquistLeft, TitleHeight,
                       std::max(20, nyquistWidth - NyquistLeft - NyquistRight),
                       std::max(20, h - TitleHeight - NyquistBottom));

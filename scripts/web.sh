@@ -62,6 +62,8 @@ if $test; then
   node web/tests/parity.mjs build/default/cli/kavlon-sim
   echo "== web: the page in Chromium"
   node web/tests/page.mjs
+  echo "== web: the frequency view"
+  node web/tests/frequency.mjs
   echo "== web: the page installed from a web server"
   node web/tests/offline.mjs
 fi

@@ -3,6 +3,7 @@
 // them (AddSample, AddScaleMark), laid out for the page as flat arrays that
 // it reads as typed-array views into WebAssembly memory.
 #include "analysis/CsvWriter.h"
+#include "analysis/FrequencyResponse.h"
 #include "analysis/MeasuredDataTexts.h"
 #include "charts/OCurve.h"
 #include "engine/CustomPlant.h"
@@ -22,8 +23,10 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,8 +207,8 @@ public:
     {
         const std::vector<std::uint8_t> data =
             emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
-        ExperimentReadResult r =
-            ReadExperiment(std::string_view(reinterpret_cast<const char *>(data.data()), data.size()));
+        ExperimentReadResult r = ReadExperiment(
+            std::string_view(reinterpret_cast<const char *>(data.data()), data.size()));
         if (!r.ok())
             return ExperimentRefusedText(fileName, r.error);
         run_.Load(std::move(r.experiment), FrontEndOf(frontEnd));
@@ -317,7 +320,8 @@ public:
             const TCurve &curve = *lists_.Curves[static_cast<std::size_t>(c)];
             for (int i = 0; i < n; ++i) {
                 const TCurvePoint &p = curve[i];
-                const std::size_t at = static_cast<std::size_t>(c) * size + static_cast<std::size_t>(i);
+                const std::size_t at =
+                    static_cast<std::size_t>(c) * size + static_cast<std::size_t>(i);
                 values_[at] = static_cast<double>(p.Value);
                 if (!p.Hidden && p.Sampled)
                     rows_[at] = p.PixelY;
@@ -382,11 +386,74 @@ public:
         if (!lists_.Curves[0])
             return;
         SampleTraces(lists_, s, plotHeight_, plotBottom_, [this](CurveIndex curve) {
-            const Span &span = spans_[curve == CurveW || curve == CurveX || curve == CurveZ ? 1 : 0];
+            const Span &span =
+                spans_[curve == CurveW || curve == CurveX || curve == CurveZ ? 1 : 0];
             return std::pair<Real, Real>{span.lo, span.hi};
         });
         AddScaleMark(*lists_.ControllerScale, s, s.TickCount, zero_[0], ratio_);
         AddScaleMark(*lists_.PlantScale, s, s.TickCount, zero_[1], ratio_);
+    }
+
+    // The frequency view of the loop as it stands (the window's
+    // "Frequenzgang…"): computed again only when something it shows changed;
+    // true when it was. Then FrequencyPoints holds ω, |L| in dB, φ in degrees,
+    // Re L and Im L of each point, FrequencyFigures ω_D, φ_R, ω_π, A_R, A_R in
+    // dB, Kr_krit and T_krit (NaN where absent).
+    bool FrequencyUpdate(int points)
+    {
+        const LoopState &s = session_.Loop();
+        if (frequencyShown_ && frequencyPoints_ == points && SameFrequencyView(*frequencyShown_, s))
+            return false;
+        frequencyShown_ = s;
+        frequencyPoints_ = points;
+        openLoop_ = std::make_unique<OpenLoop>(s);
+        frequencyResponse_ = FrequencyResponse(*openLoop_, points);
+        const StabilityMargins m = MarginsOf(*openLoop_);
+        krKrit_ = CriticalGainOf(s);
+        frequencyFlat_.clear();
+        for (const FrequencyPoint &p : frequencyResponse_)
+            for (Real v : {p.omega, p.amplitudeDb, p.phaseDeg, p.L.real(), p.L.imag()})
+                frequencyFlat_.push_back(static_cast<double>(v));
+        const std::optional<Real> figures[] = {m.omegaD,     m.phaseMarginDeg, m.omegaPi,
+                                               m.gainMargin, m.gainMarginDb,   krKrit_.krKrit,
+                                               krKrit_.tKrit};
+        frequencyFigures_.clear();
+        for (const std::optional<Real> &f : figures)
+            frequencyFigures_.push_back(f ? static_cast<double>(*f) : std::nan(""));
+        return true;
+    }
+    emscripten::val FrequencyPoints() const
+    {
+        return emscripten::val(
+            emscripten::typed_memory_view(frequencyFlat_.size(), frequencyFlat_.data()));
+    }
+    emscripten::val FrequencyFigures() const
+    {
+        return emscripten::val(
+            emscripten::typed_memory_view(frequencyFigures_.size(), frequencyFigures_.data()));
+    }
+    // What the cursor reads at ω: ω, |L| in dB, φ (on the branch of the
+    // response there), Re L and Im L.
+    emscripten::val FrequencyAt(double omega)
+    {
+        cursor_ = {};
+        if (openLoop_) {
+            const FrequencyPoint p =
+                FrequencyPointAt(*openLoop_, frequencyResponse_, static_cast<Real>(omega));
+            cursor_ = {static_cast<double>(p.omega), static_cast<double>(p.amplitudeDb),
+                       static_cast<double>(p.phaseDeg), static_cast<double>(p.L.real()),
+                       static_cast<double>(p.L.imag())};
+        }
+        return emscripten::val(emscripten::typed_memory_view(cursor_.size(), cursor_.data()));
+    }
+    // "Schwingversuch": a P controller at the critical gain, in controller
+    // mode, as the window's button sets it.
+    void Oscillate()
+    {
+        if (!krKrit_.krKrit)
+            return;
+        session_.SetControllerValues(*krKrit_.krKrit, 0, 0);
+        session_.SetHandMode(false);
     }
 
 private:
@@ -404,6 +471,14 @@ private:
     }
 
     LoopSession session_;
+    std::optional<LoopState> frequencyShown_;
+    int frequencyPoints_{0};
+    std::unique_ptr<OpenLoop> openLoop_;
+    std::vector<FrequencyPoint> frequencyResponse_;
+    CriticalGain krKrit_;
+    std::vector<double> frequencyFlat_;
+    std::vector<double> frequencyFigures_;
+    std::array<double, 5> cursor_{};
     ExperimentRun run_{session_};
     bool stopDue_{false};
     std::vector<double> preview_;
@@ -475,5 +550,10 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("marks", &WebLoop::Marks)
         .function("labels", &WebLoop::Labels)
         .function("stride", &WebLoop::Stride)
+        .function("frequencyUpdate", &WebLoop::FrequencyUpdate)
+        .function("frequencyPoints", &WebLoop::FrequencyPoints)
+        .function("frequencyFigures", &WebLoop::FrequencyFigures)
+        .function("frequencyAt", &WebLoop::FrequencyAt)
+        .function("oscillate", &WebLoop::Oscillate)
         .function("evaluation", &WebLoop::Evaluation, emscripten::allow_raw_pointers());
 }

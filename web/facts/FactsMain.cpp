@@ -14,6 +14,8 @@
 #include "app/ToolBarPictures.h"
 #include "charts/ChartCanvas.h"
 #include "charts/ChartFrame.h"
+#include "charts/FrequencyPlot.h"
+#include "charts/FrequencyTexts.h"
 #include "charts/NumberText.h"
 #include "charts/OCurve.h"
 #include "engine/CustomPlant.h"
@@ -129,16 +131,15 @@ int main(int argc, char **argv)
     for (const layout::Control &c : layout::Controls) {
         j += first ? "  " : ",\n  ";
         first = false;
-        j += "{\"name\": " + Quoted(c.name) + ", \"parent\": " + (c.parent ? Quoted(c.parent) : "null")
-             + ", \"kind\": \"" + KindName(c.kind) + "\", \"left\": " + std::to_string(c.left)
+        j += "{\"name\": " + Quoted(c.name)
+             + ", \"parent\": " + (c.parent ? Quoted(c.parent) : "null") + ", \"kind\": \""
+             + KindName(c.kind) + "\", \"left\": " + std::to_string(c.left)
              + ", \"top\": " + std::to_string(c.top) + ", \"width\": " + std::to_string(c.width)
-             + ", \"height\": " + std::to_string(c.height)
-             + ", \"fontPixels\": " + std::to_string(c.font.pixels)
-             + ", \"bold\": " + (c.font.bold ? "true" : "false") + ", \"caption\": "
-             + Quoted(c.caption) + ", \"hint\": " + Quoted(c.hint)
-             + ", \"help\": " + std::to_string(c.helpContext)
-             + ", \"enabled\": " + (c.enabled ? "true" : "false")
-             + ", \"checked\": " + (c.checked ? "true" : "false")
+             + ", \"height\": " + std::to_string(c.height) + ", \"fontPixels\": "
+             + std::to_string(c.font.pixels) + ", \"bold\": " + (c.font.bold ? "true" : "false")
+             + ", \"caption\": " + Quoted(c.caption) + ", \"hint\": " + Quoted(c.hint)
+             + ", \"help\": " + std::to_string(c.helpContext) + ", \"enabled\": "
+             + (c.enabled ? "true" : "false") + ", \"checked\": " + (c.checked ? "true" : "false")
              + ", \"plant\": " + std::to_string(c.plant) + ", \"enabledWith\": \""
              + EnabledWithName(c.enabledWith) + "\"";
         if (c.kind == layout::Kind::ToolButton)
@@ -152,8 +153,8 @@ int main(int argc, char **argv)
     for (const layout::MenuItem &m : layout::Menu) {
         j += first ? "\n  " : ",\n  ";
         first = false;
-        j += Quoted(m.name) + ": {\"caption\": " + Quoted(m.caption) + ", \"hint\": " + Quoted(m.hint)
-             + ", \"help\": " + std::to_string(m.helpContext)
+        j += Quoted(m.name) + ": {\"caption\": " + Quoted(m.caption)
+             + ", \"hint\": " + Quoted(m.hint) + ", \"help\": " + std::to_string(m.helpContext)
              + ", \"parent\": " + (m.parent ? Quoted(m.parent) : "null")
              + ", \"plant\": " + std::to_string(m.plant) + ", \"shortcut\": "
              + QuotedText(m.shortcut ? QKeySequence(m.shortcut).toString() : QString()) + "}";
@@ -166,20 +167,21 @@ int main(int argc, char **argv)
         QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).arg(one);
         return QuotedText(two.isEmpty() ? t : t.arg(two));
     };
-    j += "\"customPlant\": {\"index\": " + std::to_string(CustomPlantIndex)
-         + ", \"letter\": \"" + CustomPlantInfo.letter + "\", \"title\": "
-         + Quoted(CustomPlantInfo.title) + ", \"help\": " + std::to_string(CustomPlantInfo.helpContext)
+    j += "\"customPlant\": {\"index\": " + std::to_string(CustomPlantIndex) + ", \"letter\": \""
+         + CustomPlantInfo.letter + "\", \"title\": " + Quoted(CustomPlantInfo.title)
+         + ", \"help\": " + std::to_string(CustomPlantInfo.helpContext)
          + ", \"settingsKey\": " + Quoted(Settings::EigeneStrecke)
          + ", \"plantGroup\": " + Quoted(CustomPlantGroupTitle) + ", \"modelGroup\": "
-         + filled(CustomModelGroupTitle, QString::fromUtf8(OptionLabel(CustomPlantInfo.option).data()))
+         + filled(CustomModelGroupTitle,
+                  QString::fromUtf8(OptionLabel(CustomPlantInfo.option).data()))
          + ", \"modelNote\": " + Quoted(CustomModelNote) + ", \"previewTitle\": "
          + filled(CustomPreviewTitle, FormatFixed(CustomPreviewY, 0, QLocale(QLocale::German)),
                   QString::number(CustomPreviewSeconds))
          + ", \"previewSeconds\": " + std::to_string(CustomPreviewSeconds)
          + ", \"previewXTop\": " + std::to_string(StepPreviewXTop)
          + ", \"previewXGrid\": " + std::to_string(StepPreviewXGrid)
-         + ", \"previewTGrid\": " + std::to_string(StepPreviewTGrid)
-         + ", \"ok\": " + Quoted(OkText) + ", \"cancel\": " + Quoted(CancelText) + ", \"values\": [";
+         + ", \"previewTGrid\": " + std::to_string(StepPreviewTGrid) + ", \"ok\": " + Quoted(OkText)
+         + ", \"cancel\": " + Quoted(CancelText) + ", \"values\": [";
     first = true;
     for (const CustomValueInfo &v : CustomValues) {
         j += std::string(first ? "\n  " : ",\n  ") + "{\"key\": " + Quoted(v.key)
@@ -192,16 +194,16 @@ int main(int argc, char **argv)
     }
     j += "\n]},\n";
     j += "\"experimentFileName\": " + Quoted(ProposedExperimentFileName) + ",\n";
-    j += "\"measured\": {\"noData\": " + Quoted(NoMeasuredDataText) + ", \"german\": "
-         + Quoted(GermanCsvCaption) + ", \"international\": " + Quoted(InternationalCsvCaption)
-         + "},\n";
+    j += "\"measured\": {\"noData\": " + Quoted(NoMeasuredDataText)
+         + ", \"german\": " + Quoted(GermanCsvCaption)
+         + ", \"international\": " + Quoted(InternationalCsvCaption) + "},\n";
 
     j += "\"plants\": [";
     for (std::size_t i = 0; i < Plants.size(); ++i) {
         const PlantInfo &p = Plants[i];
         j += std::string(i ? ",\n  " : "\n  ") + "{\"letter\": \"" + p.letter
-             + "\", \"title\": " + Quoted(p.title) + ", \"optionLabel\": "
-             + Quoted(OptionLabel(p.option)) + ", \"optionInHand\": "
+             + "\", \"title\": " + Quoted(p.title)
+             + ", \"optionLabel\": " + Quoted(OptionLabel(p.option)) + ", \"optionInHand\": "
              + (OptionEnabledFor(static_cast<int>(i), true) ? "true" : "false")
              + ", \"hasOption\": "
              + (OptionEnabledFor(static_cast<int>(i), false) ? "true" : "false")
@@ -227,10 +229,9 @@ int main(int argc, char **argv)
     for (const Spin &s : spins) {
         const SpinRange r = RangeOf(s.which);
         j += std::string(first ? "\n  " : ",\n  ") + "{\"value\": \"" + s.value
-             + "\", \"index\": " + std::to_string(static_cast<int>(s.which))
-             + ", \"readOut\": \"" + s.readOut + "\", \"arrows\": \"" + s.arrows
-             + "\", \"step\": " + Number(r.step) + ", \"lo\": " + Number(r.lo)
-             + ", \"hi\": " + Number(r.hi) + "}";
+             + "\", \"index\": " + std::to_string(static_cast<int>(s.which)) + ", \"readOut\": \""
+             + s.readOut + "\", \"arrows\": \"" + s.arrows + "\", \"step\": " + Number(r.step)
+             + ", \"lo\": " + Number(r.lo) + ", \"hi\": " + Number(r.hi) + "}";
         first = false;
     }
     j += "\n],\n";
@@ -238,10 +239,9 @@ int main(int argc, char **argv)
          + std::to_string(MinSpeed) + ", \"max\": " + std::to_string(MaxSpeed) + "},\n";
 
     const LoopState start{};
-    j += "\"start\": {\"w\": " + Number(start.w) + ", \"Z\": " + Number(start.Z)
-         + ", \"y\": " + Number(start.y) + ", \"Kr\": " + Number(start.Kr)
-         + ", \"Tn\": " + Number(start.Tn) + ", \"Tv\": " + Number(start.Tv)
-         + ", \"plant\": " + std::to_string(start.PlantIndex)
+    j += "\"start\": {\"w\": " + Number(start.w) + ", \"Z\": " + Number(start.Z) + ", \"y\": "
+         + Number(start.y) + ", \"Kr\": " + Number(start.Kr) + ", \"Tn\": " + Number(start.Tn)
+         + ", \"Tv\": " + Number(start.Tv) + ", \"plant\": " + std::to_string(start.PlantIndex)
          + ", \"speed\": " + std::to_string(start.Speed) + "},\n";
 
     j += "\"settings\": {\"timeAxis\": {\"key\": " + Quoted(Settings::Zeitachse.name)
@@ -277,14 +277,12 @@ int main(int argc, char **argv)
             out += std::string(i ? ", " : "") + Colour(t[i]);
         return out + "]";
     };
-    j += "\"chart\": {\"imageInset\": " + std::to_string(ImageInset)
-         + ", \"sideMargin\": " + std::to_string(PlotSideMargin)
-         + ", \"endMargin\": " + std::to_string(PlotEndMargin)
-         + ", \"valueLabelGap\": " + std::to_string(ValueLabelGap)
-         + ", \"valueLabelDrop\": " + std::to_string(ValueLabelDrop)
-         + ", \"legendGap\": " + std::to_string(LegendGap)
-         + ", \"scaleLabelRise\": " + std::to_string(ScaleLabelRise)
-         + ", \"controllerRange\": [" + std::to_string(ChartValueRange(ControllerChart).lo) + ", "
+    j += "\"chart\": {\"imageInset\": " + std::to_string(ImageInset) + ", \"sideMargin\": "
+         + std::to_string(PlotSideMargin) + ", \"endMargin\": " + std::to_string(PlotEndMargin)
+         + ", \"valueLabelGap\": " + std::to_string(ValueLabelGap) + ", \"valueLabelDrop\": "
+         + std::to_string(ValueLabelDrop) + ", \"legendGap\": " + std::to_string(LegendGap)
+         + ", \"scaleLabelRise\": " + std::to_string(ScaleLabelRise) + ", \"controllerRange\": ["
+         + std::to_string(ChartValueRange(ControllerChart).lo) + ", "
          + std::to_string(ChartValueRange(ControllerChart).hi) + "], \"plantRange\": ["
          + std::to_string(ChartValueRange(PlantChart).lo) + ", "
          + std::to_string(ChartValueRange(PlantChart).hi) + "], \"controllerLegend\": "
@@ -298,8 +296,7 @@ int main(int argc, char **argv)
          + ", \"fontFamily\": " + QuotedText(ChartFontFamily()) + "},\n";
 
     j += "\"texts\": {\"off\": " + QuotedText(ParameterReadoutText(0))
-         + ", \"handTitle\": " + QuotedText(HandModeTitleText())
-         + ", \"controllerTitles\": [";
+         + ", \"handTitle\": " + QuotedText(HandModeTitleText()) + ", \"controllerTitles\": [";
     // The controller title for each set of parts that are on (bit 0 Kr,
     // bit 1 Tn, bit 2 Tv).
     for (int parts = 0; parts < 8; ++parts)
@@ -319,8 +316,8 @@ int main(int argc, char **argv)
          + Quoted(ht::TopicMissingTitle) + ", \"topicMissing\": " + Quoted(ht::TopicMissing)
          + ", \"helpOnHelpKey\": " + Quoted(ht::HelpOnHelpKey) + "}";
     j += ", \"fileName\": " + QuotedText(QFileInfo(help.Path()).fileName())
-         + ", \"error\": " + QuotedText(help.Error()) + ", \"styleSheet\": "
-         + QuotedText(help.StyleSheet()) + ", \"topics\": [";
+         + ", \"error\": " + QuotedText(help.Error())
+         + ", \"styleSheet\": " + QuotedText(help.StyleSheet()) + ", \"topics\": [";
     first = true;
     for (const HelpTopic &t : help.Topics()) {
         j += std::string(first ? "\n  " : ",\n  ") + "{\"key\": " + QuotedText(t.key)
@@ -329,6 +326,56 @@ int main(int argc, char **argv)
         first = false;
     }
     j += "\n]},\n";
+    {
+        namespace t = frequency_texts;
+        const std::pair<const char *, std::string_view> texts[] = {
+            {"title", t::Title},
+            {"handModeNote", t::HandModeNote},
+            {"oscillation", t::Oscillation},
+            {"close", t::Close},
+            {"noCriticalGain", t::NoCriticalGain},
+            {"criticalGainOutOfRange", t::CriticalGainOutOfRange},
+            {"oscillationHint", t::OscillationHint},
+            {"cursorPrompt", t::CursorPrompt},
+            {"cursorReading", t::CursorReading},
+            {"absent", t::Absent},
+            {"omegaAxis", t::OmegaAxis},
+            {"amplitudeCaption", t::AmplitudeCaption},
+            {"phaseCaption", t::PhaseCaption},
+            {"nyquistCaption", t::NyquistCaption},
+            {"realAxis", t::RealAxis},
+            {"imaginaryAxis", t::ImaginaryAxis},
+            {"criticalPoint", t::CriticalPoint},
+            {"pi", t::Pi},
+            {"omegaD", t::OmegaD},
+            {"omegaPi", t::OmegaPi},
+            {"phaseMargin", t::PhaseMargin},
+            {"gainMargin", t::GainMargin},
+        };
+        j += "\"frequency\": {\"plotPoints\": " + std::to_string(FrequencyPlotPoints)
+             + ", \"significantDigits\": " + std::to_string(t::SignificantDigits);
+        for (const auto &[key, text] : texts)
+            j += std::string(", \"") + key + "\": " + Quoted(text);
+        j += ", \"figures\": [";
+        bool firstColumn = true;
+        for (const t::FigureColumn &c : t::FigureColumns) {
+            j += std::string(firstColumn ? "" : ", ") + "{\"title\": " + Quoted(c.title)
+                 + ", \"decimals\": " + std::to_string(c.decimals) + ", \"unit\": " + Quoted(c.unit)
+                 + "}";
+            firstColumn = false;
+        }
+        const t::PlotLayout &l = t::Layout;
+        j += "], \"layout\": [" + std::to_string(l.bodeLeft) + ", " + std::to_string(l.bodeRight)
+             + ", " + std::to_string(l.titleHeight) + ", " + std::to_string(l.betweenPlots) + ", "
+             + std::to_string(l.bodeBottom) + ", " + std::to_string(l.nyquistLeft) + ", "
+             + std::to_string(l.nyquistRight) + ", " + std::to_string(l.nyquistBottom) + "]";
+        const t::PlotColours &c = t::Colours;
+        j += ", \"colours\": [";
+        for (unsigned rgb : {c.grid, c.decade, c.curve, c.crossoverD, c.crossoverPi, c.cursor,
+                             c.critical, c.unitCircle, c.axis})
+            j += std::to_string(rgb) + (rgb == c.axis ? "" : ", ");
+        j += "]},\n";
+    }
     j += "\"programIcons\": {\"192\": " + Quoted(ProgramIconDataUrl(192))
          + ", \"512\": " + Quoted(ProgramIconDataUrl(512)) + "},\n";
     j += "\"timing\": {\"resetPeriod\": " + std::to_string(ResetTimerPeriod)

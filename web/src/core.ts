@@ -56,6 +56,11 @@ export interface WebLoop {
   marks(): Int32Array;
   labels(): string;
   stride(): number;
+  frequencyUpdate(points: number): boolean;
+  frequencyPoints(): Float64Array;
+  frequencyFigures(): Float64Array;
+  frequencyAt(omega: number): Float64Array;
+  oscillate(): void;
   delete(): void;
 }
 

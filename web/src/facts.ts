@@ -65,6 +65,15 @@ export interface Facts {
   };
   texts: { off: string; handTitle: string; controllerTitles: string[] };
   timing: { resetPeriod: number; repeatDelay: number; repeatInterval: number };
+  frequency: Record<'title' | 'handModeNote' | 'oscillation' | 'close' | 'noCriticalGain' | 'criticalGainOutOfRange'
+    | 'oscillationHint' | 'cursorPrompt' | 'cursorReading' | 'absent' | 'omegaAxis' | 'amplitudeCaption'
+    | 'phaseCaption' | 'nyquistCaption' | 'realAxis' | 'imaginaryAxis' | 'criticalPoint' | 'pi' | 'omegaD'
+    | 'omegaPi' | 'phaseMargin' | 'gainMargin', string> & {
+    plotPoints: number; significantDigits: number;
+    figures: { title: string; decimals: number; unit: string }[];
+    layout: number[]; colours: number[];
+  };
+  programIcons: Record<string, string>;
 }
 
 // Menu captions carry the window's accelerator marks ("&Start").

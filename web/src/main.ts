@@ -8,6 +8,7 @@ import type { ExperimentFrontEnd, WebLoop } from './core';
 import { CustomPlantDialog } from './customplant';
 import { EvaluationMenu } from './evaluation';
 import { ExperimentMenu, showMessage } from './experiments';
+import { FrequencyView } from './frequency';
 import { HelpPanel } from './help';
 import type { Control } from './facts';
 import { plainCaption, timeAxes } from './facts';
@@ -75,6 +76,7 @@ class KavlonPage {
   private readonly customDialog: CustomPlantDialog;
   private readonly experiments: ExperimentMenu;
   private readonly help = new HelpPanel();
+  private readonly frequency: FrequencyView;
   // What an experiment's start does through the page's own commands.
   private readonly frontEnd: ExperimentFrontEnd = {
     choosePlant: (index) => this.selectPlant(index),
@@ -94,6 +96,7 @@ class KavlonPage {
     this.experiments = new ExperimentMenu({
       loop, frontEnd: this.frontEnd, timeAxis: () => this.charts.windowLength, changed: () => this.afterCommand(),
     });
+    this.frequency = new FrequencyView(loop, () => this.afterCommand());
     this.buildMenu();
     const controllerCanvas = this.elements.get('ReglerImage') as HTMLCanvasElement;
     const plantCanvas = this.elements.get('RegelstreckeImage') as HTMLCanvasElement;
@@ -315,8 +318,9 @@ class KavlonPage {
       this.menuItem('HelpOnHelp', 'menuitem', () => this.help.showTopic(facts.help.texts.helpOnHelpKey)),
       this.menuItem('HelpIndex', 'menuitem', () => this.help.showFinder()),
     ];
-    bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('VersuchMenu', experiments),
-      menu('HilfeMenu', help));
+    const evaluation = [this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open())];
+    bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('AuswertungMenu', evaluation),
+      menu('VersuchMenu', experiments), menu('HilfeMenu', help));
     // Context help: a right click (or a long press) on a title panel or chart.
     this.client.addEventListener('contextmenu', (e) => {
       const panel = (e.target as Element).closest?.('[data-name]')?.getAttribute('data-name') ?? '';
@@ -633,6 +637,7 @@ class KavlonPage {
       }
     }
     if (this.dirty) {
+      this.frequency.refresh();
       const t0 = performance.now();
       this.charts.draw(this.loop);
       this.evaluation.draw();
