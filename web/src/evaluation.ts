@@ -103,13 +103,19 @@ export class EvaluationMenu {
   // ---- the menu
 
   private buildMenu(bar: HTMLElement): HTMLDetailsElement {
-    const details = document.createElement('details');
+    // The page's "Auswertung" where the bar has one already (its further
+    // items belong to other features), else one of its own after "Optionen".
+    const existing = bar.querySelector<HTMLDetailsElement>(`:scope > details[data-name="${menuFacts.menu}"]`);
+    const details = existing ?? document.createElement('details');
     details.dataset.name = menuFacts.menu;
-    const summary = document.createElement('summary');
-    summary.textContent = plainCaption(facts.menu[menuFacts.menu].caption);
-    details.append(summary);
-    const list = document.createElement('div');
-    list.setAttribute('role', 'menu');
+    const list = existing?.querySelector<HTMLElement>('[role="menu"]') ?? document.createElement('div');
+    const others = Array.from(list.children);
+    if (!existing) {
+      const summary = document.createElement('summary');
+      summary.textContent = plainCaption(facts.menu[menuFacts.menu].caption);
+      list.setAttribute('role', 'menu');
+      details.append(summary, list);
+    }
     const commands: Record<string, () => void> = {
       Messcursor: () => this.setSwitch('cursor', !this.core.cursorEnabled()),
       Kennwerte: () => this.setSwitch('figures', !this.core.figuresEnabled()),
@@ -120,7 +126,7 @@ export class EvaluationMenu {
     let pendingSeparator = false;
     for (const item of menuFacts.items) {
       if (item.kind === 'separator') {
-        pendingSeparator = list.childElementCount > 0;
+        pendingSeparator = list.childElementCount > others.length;
         continue;
       }
       const run = item.band !== undefined ? () => this.setBand(item.band as number) : commands[item.name];
@@ -129,7 +135,7 @@ export class EvaluationMenu {
       if (pendingSeparator) {
         const line = document.createElement('div');
         line.setAttribute('role', 'separator');
-        list.append(line);
+        list.insertBefore(line, others[0] ?? null);
         pendingSeparator = false;
       }
       const b = document.createElement('button');
@@ -142,14 +148,19 @@ export class EvaluationMenu {
         details.removeAttribute('open');
       });
       this.items.set(item.name, b);
-      list.append(b);
+      list.insertBefore(b, others[0] ?? null);
     }
-    details.append(list);
-    // After "Optionen", as in the window's menu bar.
-    const options = Array.from(bar.querySelectorAll(':scope > details'))
-      .find((d) => d.querySelector('summary')?.textContent === plainCaption(facts.menu.Optionen.caption));
-    if (options) options.after(details);
-    else bar.append(details);
+    if (others.length && list.children.length > others.length) {
+      const line = document.createElement('div');
+      line.setAttribute('role', 'separator');
+      list.insertBefore(line, others[0]);
+    }
+    if (!existing) {
+      // After "Optionen", as in the window's menu bar.
+      const options = bar.querySelector(':scope > details[data-name="Optionen"]');
+      if (options) options.after(details);
+      else bar.append(details);
+    }
     document.addEventListener('click', (e) => {
       if (!details.contains(e.target as Node)) details.open = false;
     });
