@@ -226,18 +226,25 @@ export class EvaluationMenu {
       canvas.setPointerCapture?.(e.pointerId);
       which = e.shiftKey ? 1 : 0;
       start = { x: e.clientX, y: e.clientY };
+      last = e;
+      // A finger decides on release, on moving or after the long press
+      // which cursor it sets, so a long press leaves the first one alone.
       if (e.pointerType === 'touch' && !e.shiftKey) timer = window.setTimeout(second, LONG_PRESS_MS);
-      set(e);
+      else set(e);
     });
     canvas.addEventListener('pointermove', (e) => {
       if (which < 0) return;
-      if (timer !== undefined && Math.hypot(e.clientX - start.x, e.clientY - start.y) > LONG_PRESS_SLOP) {
+      last = e;
+      if (timer !== undefined) {
+        if (Math.hypot(e.clientX - start.x, e.clientY - start.y) <= LONG_PRESS_SLOP) return;
         window.clearTimeout(timer);
         timer = undefined;
       }
       set(e);
     });
-    const end = () => {
+    const end = (e: Event) => {
+      // A tap: the first cursor where the finger was.
+      if (timer !== undefined && e.type === 'pointerup' && last) set(last);
       window.clearTimeout(timer);
       timer = undefined;
       which = -1;

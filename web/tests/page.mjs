@@ -440,6 +440,21 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   check(withOverlays === await chartPixels(), 'the overlays never touch the chart\'s pixels');
   check(errors.length === 0, `no page errors: ${errors.join('; ')}`);
   await context.close();
+
+  // A finger: a tap sets the first cursor, a long press the second and leaves the first.
+  const touch = await open({ hasTouch: true, isMobile: true });
+  await hook(touch.page, () => { window.__kavlon.evaluation.core.setCursorEnabled(true); window.__kavlon.tick(300); });
+  const area = await touch.page.locator('[data-name="RegelstreckeImage"]').boundingBox();
+  const cdp = await touch.context.newCDPSession(touch.page);
+  const press = async (x, ms) => {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: area.x + x * area.width, y: area.y + 50 }] });
+    await touch.page.waitForTimeout(ms);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    return hook(touch.page, () => [0, 1].map((c) => window.__kavlon.evaluation.core.cursorTick(c)));
+  };
+  const [tapped, held] = [await press(0.9, 50), await press(0.7, 800)];
+  check(tapped[0] > 0 && tapped[1] < 0 && held[0] === tapped[0] && held[1] > 0 && held[1] < tapped[0], `tap and long press (${tapped} / ${held})`);
+  await touch.context.close();
 }
 
 await browser.close();
