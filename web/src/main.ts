@@ -318,7 +318,10 @@ class KavlonPage {
       this.menuItem('HelpOnHelp', 'menuitem', () => this.help.showTopic(facts.help.texts.helpOnHelpKey)),
       this.menuItem('HelpIndex', 'menuitem', () => this.help.showFinder()),
     ];
-    const evaluation = [this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open())];
+    const separator = document.createElement('div');
+    separator.setAttribute('role', 'separator');
+    const evaluation = [this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open()), separator,
+      topic('HelpOnEvaluation'), topic('HelpOnTuning')];
     bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('AuswertungMenu', evaluation),
       menu('VersuchMenu', experiments), menu('HilfeMenu', help));
     // Context help: a right click (or a long press) on a title panel or chart.
