@@ -369,6 +369,9 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   };
   await item('Kennwerte');
   await item('Messcursor');
+  // The band acts from the next step on: here the start after a reset.
+  await item('Toleranzband5');
+  await page.keyboard.press('Escape');
   await hook(page, () => window.__kavlon.tick(100));
   await spin(page, 'w').focus();
   await page.keyboard.press('PageUp');
@@ -376,7 +379,7 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   const w1 = facts.start.w + 10 * facts.spins[0].step;
   const metricsFile = join(mkdtempSync(join(tmpdir(), 'kavlon-eval-')), 'metrics.csv');
   spawnSync(process.execPath, ['--no-experimental-fetch', join(root, 'web/dist/kavlon-sim.mjs'),
-    '--ticks', '300', '--at', `100:w=${w1}`, '--metrics', metricsFile], { encoding: 'utf8' });
+    '--ticks', '300', '--at', `100:w=${w1}`, '--band', '5', '--metrics', metricsFile], { encoding: 'utf8' });
   const metrics = readFileSync(metricsFile, 'utf8').trim().split('\n').slice(1).map((l) => l.split(','));
   // A shown figure agrees with the CSV's when it is that value rounded to the digits shown.
   const agrees = (t, csv) => {
