@@ -12,8 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
+#include <future>
 
 namespace kavlon {
 
@@ -28,9 +27,8 @@ QString Text(std::string_view text)
 
 QString Figure(Real v, int decimals)
 {
-    if (decimals == texts::SignificantDigits)
-        decimals = v > 0 ? std::clamp(2 - static_cast<int>(std::floor(std::log10(v))), 0, 6) : 3;
-    return FormatFixed(v, decimals);
+    return decimals == texts::SignificantDigits ? FormatSignificant(v, texts::Significant)
+                                                : FormatFixed(v, decimals);
 }
 using texts::FigureColumns;
 
@@ -45,6 +43,8 @@ FrequencyPlotWidget::FrequencyPlotWidget(QWidget *parent) : ChartView(parent)
     setMinimumSize(560, 300);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
+
+QSize FrequencyPlotWidget::sizeHint() const { return PictureSize; }
 
 void FrequencyPlotWidget::SetPicture(QImage image)
 {
@@ -80,7 +80,6 @@ FrequencyDialog::FrequencyDialog(QWidget *owner, Oscillate oscillate)
     modeNote_->hide();
     layout->addWidget(modeNote_);
     plot_ = new FrequencyPlotWidget(this);
-    plot_->resize(PictureSize);
     layout->addWidget(plot_, 1);
     cursorText_ = new QLabel(this);
     cursorText_->setTextFormat(Qt::RichText);
@@ -148,8 +147,15 @@ void FrequencyDialog::Compute(const LoopState &loop)
     shown_ = loop;
     ++computations_;
     open_ = std::make_unique<OpenLoop>(loop);
-    data_ = FrequencyPlotDataOf(*open_);
-    figures_ = {data_.margins, CriticalGainOf(loop)};
+    // The three walks over ω are independent: on two cores the view follows
+    // a click on the arrows in about half the time.
+    const OpenLoop *open = open_.get();
+    auto critical = std::async(std::launch::async, [&loop] { return CriticalGainOf(loop); });
+    auto margins = std::async(std::launch::async, [open] { return MarginsOf(*open); });
+    data_.response = FrequencyResponse(*open_, FrequencyPlotPoints);
+    data_.margins = margins.get();
+    data_.cursor.reset();
+    figures_ = {data_.margins, critical.get()};
     if (cursorOmega_)
         data_.cursor = FrequencyPointAt(*open_, data_.response, *cursorOmega_);
     ShowFigures();

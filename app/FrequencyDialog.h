@@ -25,6 +25,7 @@ public:
     explicit FrequencyPlotWidget(QWidget *parent = nullptr);
     void SetPicture(QImage image);
     const QImage &Picture() const { return picture_; }
+    QSize sizeHint() const override; // the picture's default size
 
 signals:
     void PointerAt(QPoint point);

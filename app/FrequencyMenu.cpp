@@ -33,9 +33,12 @@ void FrequencyMenu::Attach(const MainFormControls &controls)
 
 void FrequencyMenu::OpenCommand()
 {
-    if (!dialog_)
+    if (!dialog_) {
         dialog_ = new FrequencyDialog(window_.DialogParent(),
                                       [this](Real krKrit) { Oscillate(krKrit); });
+        // The placement starts from the size the picture wants.
+        dialog_->resize(dialog_->sizeHint());
+    }
     dialog_->Show(session_.Loop());
     ShowClearOf(dialog_, controls_ ? ChartsOnScreen(*controls_) : QRect());
 }

@@ -443,6 +443,9 @@ void TKavlonMain::FormKeyPress(QChar key)
 void TKavlonMain::WriteParameterReadOut(QLineEdit *readOut, Real value)
 {
     readOut->setText(ParameterReadoutText(value, QLocale().decimalPoint()));
+    // A value off the spin grid (Kr_krit of "Schwingversuch") has more digits
+    // than the field shows: its leading ones are the ones to read.
+    readOut->setCursorPosition(0);
 }
 
 void TKavlonMain::StepValue(SpinValue which, SpinDirection direction)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kavlon {
@@ -212,8 +213,9 @@ QString Figure(Real v, int decimals, const QLocale &locale)
 void Tag(QPainter &p, QPointF baseline, const QString &text, const QColor &colour)
 {
     const QFontMetricsF fm(p.font());
+    // Tall enough for the subscripts, which sit a quarter of the font lower.
     const QRectF box(baseline.x() - 2, baseline.y() - fm.ascent() - 1,
-                     RichWidth(p.font(), text) + 4, fm.height() + 3);
+                     RichWidth(p.font(), text) + 4, fm.height() + p.font().pixelSize() * 0.25 + 2);
     p.fillRect(box, Qt::white);
     p.setPen(colour);
     DrawRich(p, baseline, text);
@@ -304,8 +306,8 @@ void DrawBode(QPainter &p, const FrequencyPlotData &data, const FrequencyPlotVie
         for (const QRect &plot : {areas.amplitude, areas.phase})
             p.drawLine(QPointF(at, plot.top()), QPointF(at, plot.bottom() + 1));
         p.setRenderHint(QPainter::Antialiasing, true);
-        Tag(p, QPointF(at + 4, areas.amplitude.top() + fm.ascent() + 3 + row * fm.height()), name,
-            colour);
+        Tag(p, QPointF(at + 4, areas.amplitude.top() + fm.ascent() + 3 + row * (fm.height() + 5)),
+            name, colour);
         return at;
     };
     if (m.omegaD && m.phaseMarginDeg) {
@@ -329,8 +331,9 @@ void DrawBode(QPainter &p, const FrequencyPlotData &data, const FrequencyPlotVie
         p.setPen(QPen(CrossoverPi, 3));
         p.drawLine(QPointF(at, zeroDb), QPointF(at, to));
         const QString text = Text(texts::GainMargin) + QStringLiteral(" = ")
-                             + Figure(*m.gainMargin, 2, view.locale) + QStringLiteral(" (")
-                             + Figure(*m.gainMarginDb, 1, view.locale) + QStringLiteral(" dB)");
+                             + FormatSignificant(*m.gainMargin, texts::Significant, view.locale)
+                             + QStringLiteral(" (") + Figure(*m.gainMarginDb, 1, view.locale)
+                             + QStringLiteral(" dB)");
         // Left of the line where the right would leave the plot.
         double left = at + 5;
         if (left + RichWidth(label, text) > areas.amplitude.right())
@@ -367,7 +370,12 @@ struct PlaneView {
 
 PlaneView NyquistView(const FrequencyPlotData &data, const QRect &plot)
 {
-    constexpr double Reach = 2.5; // |L| up to this decides the view
+    // |L| up to Reach decides the view; where the whole curve lies farther
+    // out, the view grows until its nearest part shows.
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const FrequencyPoint &pt : data.response)
+        nearest = std::min(nearest, D(pt.amplitude));
+    const double Reach = std::isfinite(nearest) ? std::max(2.5, 1.5 * nearest) : 2.5;
     double left = -1.2, right = 1.2, bottom = -1.2, top = 1.2;
     for (const FrequencyPoint &pt : data.response)
         if (pt.amplitude <= Reach) {

@@ -56,9 +56,11 @@ inline constexpr PlotColours Colours{0xD7D7D7, 0xAAAAAA, 0x0000C8, 0x007D00, 0xC
                                      0x960096, 0xC80000, 0x787878, 0x5A5A5A};
 
 // The table of figures: the figure's name (rich text, with its unit), how
-// many decimals it is written with (SignificantDigits: three significant
-// digits, for ω, which spans decades) and the unit after the number.
+// many decimals it is written with (SignificantDigits: `Significant`
+// significant digits, for ω and A_R, which span decades) and the unit after
+// the number.
 inline constexpr int SignificantDigits = -1;
+inline constexpr int Significant = 3;
 struct FigureColumn {
     std::string_view title;
     int decimals;
@@ -68,7 +70,7 @@ inline constexpr std::array<FigureColumn, 7> FigureColumns{{
     {"ω<sub>D</sub> in 1/s", SignificantDigits, ""},
     {"φ<sub>R</sub>", 1, "°"},
     {"ω<sub>π</sub> in 1/s", SignificantDigits, ""},
-    {"A<sub>R</sub>", 2, ""},
+    {"A<sub>R</sub>", SignificantDigits, ""},
     {"A<sub>R</sub> in dB", 1, ""},
     {"Kr<sub>krit</sub>", 3, ""},
     {"T<sub>krit</sub> in s", 1, ""},

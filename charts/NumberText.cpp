@@ -59,6 +59,16 @@ QString FormatFixed(Real value, int decimals, const QLocale &locale)
     return Compose(units < 0, magnitude / scale, fraction, ReadingLocale(locale));
 }
 
+QString FormatSignificant(Real value, int digits, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return QString();
+    int decimals = digits - 1;
+    if (value != 0)
+        decimals -= static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    return FormatFixed(value, decimals < 0 ? 0 : (decimals > 6 ? 6 : decimals), locale);
+}
+
 QString FormatCount(long long value, const QLocale &locale)
 {
     return ReadingLocale(locale).toString(static_cast<qlonglong>(value));

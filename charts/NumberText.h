@@ -24,6 +24,11 @@ QLocale ReadingLocale(const QLocale &locale = QLocale());
 // "-1,2", "0,0" in German. Empty when the value is not finite.
 QString FormatFixed(Real value, int decimals, const QLocale &locale = QLocale());
 
+// `digits` significant digits for a value below 10^digits, by FormatFixed
+// with as many decimals as that needs (at most 6); whole above: "0,0135",
+// "1,93", "32,0", "231". For figures that span decades, such as ω.
+QString FormatSignificant(Real value, int digits, const QLocale &locale = QLocale());
+
 // A count or a whole number of seconds: "10.000" in German, "10000" in C.
 QString FormatCount(long long value, const QLocale &locale = QLocale());
 

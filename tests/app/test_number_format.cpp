@@ -63,6 +63,18 @@ TEST(NumberFormat, FixedFormatRoundsHalvesToEven)
     EXPECT_EQ(FormatFixed(0.75L, 1, English), QStringLiteral("0.8"));
 }
 
+// Figures that span decades keep three digits, as far as six decimals allow.
+TEST(NumberFormat, SignificantDigitsAcrossDecades)
+{
+    const std::pair<Real, const char *> rows[] = {
+        {0.0135L, "0,0135"}, {1.93237L, "1,93"}, {32.029L, "32,0"}, {231, "231"},
+        {10178.4L, "10.178"}, {0.000877L, "0,000877"}, {1.2e-8L, "0,000000"}, {0, "0,00"},
+        {-0.4567L, "-0,457"},
+    };
+    for (const auto &[value, german] : rows)
+        EXPECT_EQ(FormatSignificant(value, 3, German), QString::fromUtf8(german)) << german;
+}
+
 // What LANG=C.UTF-8 gives QLocale(): the C locale, but grouping with ",".
 QLocale CFromLang()
 {

@@ -59,7 +59,7 @@ TEST_F(FrequencyTest, FollowsTheOperatorsChanges)
                   FormatFixed(*m.phaseMarginDeg, 1) + QStringLiteral("°"))
             << step.what;
         EXPECT_EQ(Shown(FrequencyFigure::GainMargin),
-                  m.gainMargin ? FormatFixed(*m.gainMargin, 2) : QStringLiteral("–"))
+                  m.gainMargin ? FormatSignificant(*m.gainMargin, 3) : QStringLiteral("–"))
             << step.what;
         EXPECT_EQ(dialog_->ModeNote()->isVisibleTo(dialog_), win.Loop().HandMode) << step.what;
     }

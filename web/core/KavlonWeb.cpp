@@ -214,11 +214,6 @@ public:
         run_.Load(std::move(r.experiment), FrontEndOf(frontEnd));
         return {};
     }
-    // The title of a shipped experiment's text, for the page's list.
-    std::string ExperimentTitleOf(const std::string &text) const
-    {
-        return ReadExperiment(text).experiment.title;
-    }
     void RestartExperiment(emscripten::val frontEnd) { run_.Restart(FrontEndOf(frontEnd)); }
     void CloseExperiment() { run_.Close(); }
     bool ExperimentLoaded() const { return run_.Loaded(); }
@@ -531,7 +526,6 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("customDescription", &WebLoop::CustomDescription)
         .function("customStepResponse", &WebLoop::CustomStepResponse)
         .function("loadExperiment", &WebLoop::LoadExperiment)
-        .function("experimentTitleOf", &WebLoop::ExperimentTitleOf)
         .function("restartExperiment", &WebLoop::RestartExperiment)
         .function("closeExperiment", &WebLoop::CloseExperiment)
         .function("experimentLoaded", &WebLoop::ExperimentLoaded)

@@ -22,11 +22,14 @@
 #include "engine/LoopState.h"
 #include "engine/OperatorValues.h"
 #include "engine/PlantTable.h"
+#include "experiment/ExperimentFile.h"
 #include "output/ReadoutText.h"
 #include "session/ExperimentRun.h"
 #include "web/facts/EvaluationFacts.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -194,9 +197,28 @@ int main(int argc, char **argv)
     }
     j += "\n]},\n";
     j += "\"experimentFileName\": " + Quoted(ProposedExperimentFileName) + ",\n";
-    j += "\"measured\": {\"noData\": " + Quoted(NoMeasuredDataText)
-         + ", \"german\": " + Quoted(GermanCsvCaption)
-         + ", \"international\": " + Quoted(InternationalCsvCaption) + "},\n";
+    // The shipped experiments, built into the page with their titles as the
+    // reader gives them.
+    j += "\"experiments\": [";
+    first = true;
+    const QDir shipped(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    for (const QString &name : shipped.entryList({QStringLiteral("*.kversuch")}, QDir::Files, QDir::Name)) {
+        const QString path = shipped.filePath(name);
+        QFile in(path);
+        const ExperimentReadResult r = ReadExperimentFile(QFile::encodeName(path).toStdString());
+        if (!r.ok() || !in.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "kavlon-web-facts: %s: %s\n", qPrintable(path), r.error.c_str());
+            return 1;
+        }
+        j += std::string(first ? "\n  " : ",\n  ") + "{\"file\": " + QuotedText(name)
+             + ", \"title\": " + Quoted(r.experiment.title)
+             + ", \"text\": " + Quoted(in.readAll().toStdString()) + "}";
+        first = false;
+    }
+    j += "\n],\n";
+    j += "\"measured\": {\"noData\": " + Quoted(NoMeasuredDataText) + ", \"german\": "
+         + Quoted(GermanCsvCaption) + ", \"international\": " + Quoted(InternationalCsvCaption)
+         + "},\n";
 
     j += "\"plants\": [";
     for (std::size_t i = 0; i < Plants.size(); ++i) {
@@ -353,7 +375,8 @@ int main(int argc, char **argv)
             {"gainMargin", t::GainMargin},
         };
         j += "\"frequency\": {\"plotPoints\": " + std::to_string(FrequencyPlotPoints)
-             + ", \"significantDigits\": " + std::to_string(t::SignificantDigits);
+             + ", \"significantDigits\": " + std::to_string(t::SignificantDigits)
+             + ", \"significant\": " + std::to_string(t::Significant);
         for (const auto &[key, text] : texts)
             j += std::string(", \"") + key + "\": " + Quoted(text);
         j += ", \"figures\": [";

@@ -37,7 +37,6 @@ export interface WebLoop {
   customDescription(texts: string): string;
   customStepResponse(texts: string): Float64Array;
   loadExperiment(bytes: Uint8Array, fileName: string, frontEnd: ExperimentFrontEnd): string;
-  experimentTitleOf(text: string): string;
   restartExperiment(frontEnd: ExperimentFrontEnd): void;
   closeExperiment(): void;
   experimentLoaded(): boolean;

@@ -7,7 +7,3 @@ declare module '@core' {
   export default createKavlonCore;
 }
 declare module '*.css';
-// Vite's build-time import of files (the shipped experiments, the help).
-interface ImportMeta {
-  glob(pattern: string, options: { query?: string; import?: string; eager?: boolean }): Record<string, unknown>;
-}

@@ -8,9 +8,6 @@ import type { ExperimentFrontEnd, WebLoop } from './core';
 import { plainCaption } from './facts';
 import { readText, storeText } from './settings';
 
-// The experiments that come with Kavlon, as their files' text.
-const SHIPPED = import.meta.glob('../../versuche/*.kversuch', { query: '?raw', import: 'default', eager: true }) as Record<string, string>;
-
 export interface ExperimentHost {
   loop: WebLoop;
   frontEnd: ExperimentFrontEnd;
@@ -114,15 +111,15 @@ export class ExperimentMenu {
       document.createElement('hr'),
     ];
     this.needsExperiment.push(...(list.slice(1, 4) as HTMLButtonElement[]));
-    for (const [path, text] of Object.entries(SHIPPED).sort()) {
-      const name = path.slice(path.lastIndexOf('/') + 1);
+    // The experiments that come with Kavlon, built in.
+    for (const { file, title, text } of facts.experiments) {
       const b = document.createElement('button');
       b.type = 'button';
       b.setAttribute('role', 'menuitem');
-      b.dataset.file = name;
-      b.textContent = this.host.loop.experimentTitleOf(text) || name;
+      b.dataset.file = file;
+      b.textContent = title || file;
       b.addEventListener('click', () => {
-        this.load(new TextEncoder().encode(text), name);
+        this.load(new TextEncoder().encode(text), file);
         (b.closest('details') as HTMLDetailsElement | null)?.removeAttribute('open');
       });
       list.push(b);

@@ -37,6 +37,7 @@ export interface Facts {
     values: { key: string; caption: string; lo: number; hi: number; step: number; tenths: boolean; model: boolean; twin: number }[];
   };
   experimentFileName: string;
+  experiments: { file: string; title: string; text: string }[];
   measured: { noData: string; german: string; international: string };
   help: {
     texts: Record<'viewerTitle' | 'finderButton' | 'backButton' | 'helpOnHelpButton' | 'closeButton' | 'searchLabel'
@@ -69,7 +70,7 @@ export interface Facts {
     | 'oscillationHint' | 'cursorPrompt' | 'cursorReading' | 'absent' | 'omegaAxis' | 'amplitudeCaption'
     | 'phaseCaption' | 'nyquistCaption' | 'realAxis' | 'imaginaryAxis' | 'criticalPoint' | 'pi' | 'omegaD'
     | 'omegaPi' | 'phaseMargin' | 'gainMargin', string> & {
-    plotPoints: number; significantDigits: number;
+    plotPoints: number; significantDigits: number; significant: number;
     figures: { title: string; decimals: number; unit: string }[];
     layout: number[]; colours: number[];
   };

@@ -21,9 +21,12 @@ const FONT = `${facts.chart.fontFamily}, sans-serif`;
 const fixed = (v: number, decimals: number) =>
   v.toLocaleString('de-DE', { minimumFractionDigits: decimals, maximumFractionDigits: decimals });
 const general = (v: number) => (Object.is(v, -0) ? 0 : v).toLocaleString('de-DE', { maximumSignificantDigits: 15 });
+// `F.significant` significant digits for figures that span decades (ω, A_R).
 function figure(v: number, decimals: number): string {
-  if (decimals === F.significantDigits)
-    decimals = v > 0 ? Math.min(6, Math.max(0, 2 - Math.floor(Math.log10(v)))) : 3;
+  if (decimals === F.significantDigits) {
+    decimals = F.significant - 1 - (v !== 0 ? Math.floor(Math.log10(Math.abs(v))) : 0);
+    decimals = Math.min(6, Math.max(0, decimals));
+  }
   return fixed(v, decimals);
 }
 const fill = (text: string, ...values: string[]) => values.reduce((t, v, i) => t.replace(`%${i + 1}`, v), text);
@@ -219,7 +222,7 @@ export class FrequencyView {
       return s + g.measureText(p).width;
     }, 0);
     g.fillStyle = '#fff';
-    g.fillRect(x - 2, y - 11, width + 4, 15);
+    g.fillRect(x - 2, y - 11, width + 4, 18); // tall enough for the subscripts
     g.fillStyle = colour;
     g.textAlign = 'left';
     g.textBaseline = 'alphabetic';
@@ -337,7 +340,7 @@ export class FrequencyView {
       const at = mark(omegaPi, CROSS_PI, F.omegaPi, 1);
       const to = within(amp, yOf(amp, dbAxis, -aRdb));
       this.line(g, CROSS_PI, 3, at, zeroDb, at, to);
-      const text = `${F.gainMargin} = ${fixed(aR, 2)} (${fixed(aRdb, 1)} dB)`;
+      const text = `${F.gainMargin} = ${figure(aR, F.significantDigits)} (${fixed(aRdb, 1)} dB)`;
       const width = g.measureText(text).width;
       this.tag(g, at + 5 + width > right(amp) ? at - 5 - width : at + 5, (zeroDb + to) / 2 + 5, text, CROSS_PI);
     }
@@ -352,10 +355,13 @@ export class FrequencyView {
 
   private drawNyquist(g: CanvasRenderingContext2D, r: Rect): void {
     // One scale on both axes; the view holds the unit circle and what of the
-    // curve lies within |L| ≤ 2.5, farther parts are cut off at the edge.
+    // curve lies within |L| ≤ 2.5 (or, where the whole curve lies farther
+    // out, within 1.5 times its nearest point); farther parts are cut off.
+    const nearest = Math.min(...this.points.map((p) => Math.hypot(p.re, p.im)));
+    const reach = Number.isFinite(nearest) ? Math.max(2.5, 1.5 * nearest) : 2.5;
     let left = -1.2, rightEdge = 1.2, low = -1.2, top = 1.2;
     for (const p of this.points)
-      if (Math.hypot(p.re, p.im) <= 2.5) {
+      if (Math.hypot(p.re, p.im) <= reach) {
         left = Math.min(left, p.re); rightEdge = Math.max(rightEdge, p.re);
         low = Math.min(low, p.im); top = Math.max(top, p.im);
       }

@@ -75,7 +75,7 @@ class KavlonPage {
   private ratio = 1;
   private readonly customDialog: CustomPlantDialog;
   private readonly experiments: ExperimentMenu;
-  private readonly help = new HelpPanel();
+  private helpPanel: HelpPanel | null = null;
   private readonly frequency: FrequencyView;
   // What an experiment's start does through the page's own commands.
   private readonly frontEnd: ExperimentFrontEnd = {
@@ -388,14 +388,17 @@ class KavlonPage {
   }
 
   private key(e: KeyboardEvent): void {
-    // Keys typed into a dialog belong to it, not to the loop.
+    if (e.key === 'F1') {
+      // The browser's own help would leave the page.
+      e.preventDefault();
+      this.help.showTopic(facts.menu.GeneralHelp.help);
+      return;
+    }
+    // Other keys typed into a dialog belong to it, not to the loop.
     if (e.target instanceof Element && e.target.closest('dialog')?.open) return;
     if (e.key === ' ' && !(e.target instanceof HTMLButtonElement && e.target.closest('#menu'))) {
       e.preventDefault();
       this.startStop();
-    } else if (e.key === 'F1') {
-      e.preventDefault();
-      this.help.showTopic(facts.menu.GeneralHelp.help);
     } else if (e.key === 'Escape') {
       e.preventDefault();
       this.reset();
@@ -434,6 +437,12 @@ class KavlonPage {
     this.loop.choosePlant(index);
     storeSetting('Strecke', index);
     this.restarted();
+  }
+
+  // The help panel, built when first asked for.
+  private get help(): HelpPanel {
+    this.helpPanel ??= new HelpPanel();
+    return this.helpPanel;
   }
 
   // The help topic of the plant in force, as its menu item has it.

@@ -255,11 +255,11 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
 }, [name, text]);
 
 {
-  // Experiments: one from the built-in list and one dropped on the page, run
+  // Experiments: one from the built-in list and one from the file picker, run
   // as kavlon-sim runs them; their measured data in both forms equals the
   // desktop's rows. A refused file leaves the running loop alone.
   const { context, page, errors } = await open({ acceptDownloads: true });
-  const runs = [['B_Totzeit.kversuch', true, 'list'], ['X_PT1_Totzeit.kversuch', false, 'drop']];
+  const runs = [['B_Totzeit.kversuch', true, 'list'], ['X_PT1_Totzeit.kversuch', false, 'picker']];
   for (const [file, german, how] of runs) {
     const path = join(root, 'versuche', file);
     const expected = spawnSync(desktopSim, ['--experiment', path, ...(german ? ['--format', 'de'] : [])], { encoding: 'utf8', maxBuffer: 1 << 26 }).stdout;
@@ -267,7 +267,12 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
       await page.getByText(plain(facts.menu.VersuchMenu.caption), { exact: true }).click();
       await page.locator(`[data-file="${file}"]`).click();
     } else {
-      await dropFile(page, file, readFileSync(path, 'utf8'));
+      await page.getByText(plain(facts.menu.VersuchMenu.caption), { exact: true }).click();
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'),
+        page.getByRole('menuitem', { name: plain(facts.menu.VersuchOeffnen.caption) }).click()]);
+      const before = await hook(page, () => window.__kavlon.loop.experimentTitle(''));
+      await chooser.setFiles(path);
+      await page.waitForFunction((b) => window.__kavlon.loop.experimentTitle('') !== b, before);
     }
     check(await page.locator('dialog.sheet').isVisible(), `${file}: the task sheet opens`);
     const rows = expected.split('\n').filter((l) => /^\d/.test(l)).length;
