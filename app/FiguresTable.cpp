@@ -1,9 +1,9 @@
 #include "app/FiguresTable.h"
 
 #include "analysis/RunRecorder.h"
-#include "app/NumberFormat.h"
 #include "app/WindowPlacement.h"
-#include "output/ReadoutText.h"
+#include "charts/EvaluationText.h"
+#include "charts/EvaluationWords.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -13,21 +13,10 @@
 
 namespace kavlon {
 
-namespace {
-
-const QString Missing = QStringLiteral("\u2013");
-
-QString Figure(const std::optional<Real> &value, int decimals, const QLocale &locale)
-{
-    return value ? FormatFixed(*value, decimals, locale) : Missing;
-}
-
-} // namespace
-
 FiguresTable::FiguresTable(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("KennwerteTabelle"));
-    setWindowTitle(QStringLiteral("Kennwerte-Tabelle"));
+    setWindowTitle(QString::fromUtf8(FiguresTableTitle));
     CloseOnEscape(this);
 
     const QStringList titles = ColumnTitles();
@@ -45,34 +34,18 @@ FiguresTable::FiguresTable(QWidget *owner) : QWidget(owner, Qt::Window)
 
 QStringList FiguresTable::ColumnTitles()
 {
-    return {QStringLiteral("Lauf"),
-            QStringLiteral("Beginn [s]"),
-            QStringLiteral("Art"),
-            QStringLiteral("\u0394"),
-            QStringLiteral("Band"),
-            QStringLiteral("Anregelzeit [s]"),
-            QStringLiteral("Ausregelzeit [s]"),
-            QStringLiteral("\u00DCberschwingweite [%]"),
-            QStringLiteral("e max"),
-            QStringLiteral("bleibende Abw."),
-            QStringLiteral("IAE")};
+    QStringList titles;
+    for (const std::string &title : FiguresTableTitles())
+        titles << QString::fromStdString(title);
+    return titles;
 }
 
 QStringList FiguresTable::CellTexts(const StepSegment &s, const QLocale &locale)
 {
-    const QString point = locale.decimalPoint();
-    return {FormatCount(s.Run, locale),
-            FormatCount(s.Start, locale),
-            s.Kind == StepKind::SetPoint ? QStringLiteral("F\u00FChrungssprung")
-                                         : QStringLiteral("St\u00F6rsprung"),
-            GeneralNumberText(s.Delta, point),
-            QStringLiteral("\u00B1") + GeneralNumberText(s.Band, point),
-            Figure(s.Rise, 0, locale),
-            Figure(s.Settling, 0, locale),
-            Figure(s.Overshoot, 1, locale),
-            Figure(s.MaxError, 1, locale),
-            Figure(s.SteadyError, 1, locale),
-            Figure(s.IAE, 0, locale)};
+    QStringList cells;
+    for (const std::string &cell : FiguresTableCells(s, LocaleNumberWords(locale)))
+        cells << QString::fromStdString(cell);
+    return cells;
 }
 
 void FiguresTable::SetRow(int row, const QString &title, const StepSegment &segment)
@@ -121,7 +94,7 @@ void FiguresTable::Refresh(const RunRecorder &recorder)
         filled_ = true;
     }
     if (current)
-        SetRow(completedRows, QStringLiteral("vorl\u00E4ufig"), *current);
+        SetRow(completedRows, QString::fromUtf8(OpenSegmentRowTitle), *current);
 }
 
 void FiguresTable::ShowFor(const RunRecorder &recorder, const QRect &keepClear)

@@ -4,52 +4,26 @@
 #include "charts/Evaluation.h"
 
 #include "charts/EvaluationText.h"
-#include "charts/TraceDrawing.h"
 #include "engine/LoopTick.h"
 
 #include <algorithm>
 
 namespace kavlon {
 
+SampleWindow WindowOf(const LiveCharts &charts, std::int32_t newestTick)
+{
+    return {charts.Curve(CurveX), charts.PlotLeft(), charts.PxPerSample(), newestTick};
+}
+
 std::optional<int> TickColumn(const LiveCharts &charts, std::int32_t newestTick, std::int32_t tick)
 {
-    const TCurve &list = charts.Curve(CurveX);
-    const int count = list.Count();
-    const std::int64_t index = tick - FirstTickShown(newestTick, count);
-    if (index < 0 || index >= count)
-        return std::nullopt;
-    return EntryX(charts.PlotLeft(), charts.PxPerSample(), list.WindowLength(), count,
-                  static_cast<int>(index));
+    return TickColumn(WindowOf(charts, newestTick), tick);
 }
 
 std::optional<std::int32_t> NearestTick(const LiveCharts &charts, std::int32_t newestTick,
                                         int pixelX)
 {
-    const TCurve &list = charts.Curve(CurveX);
-    const int count = list.Count();
-    if (count == 0)
-        return std::nullopt;
-    const auto column = [&](int index) {
-        return EntryX(charts.PlotLeft(), charts.PxPerSample(), list.WindowLength(), count, index);
-    };
-    // The columns never decrease with the index: the first at or right of
-    // pixelX, or the one left of it, is the nearest.
-    int lo = 0;
-    int hi = count - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (column(mid) < pixelX)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    int index = lo;
-    if (index > 0 && pixelX - column(index - 1) <= column(index) - pixelX)
-        index = index - 1;
-    // The leftmost sample of that column, so that a tie takes the older one.
-    while (index > 0 && column(index - 1) == column(index))
-        --index;
-    return static_cast<std::int32_t>(FirstTickShown(newestTick, count) + index);
+    return NearestTick(WindowOf(charts, newestTick), pixelX);
 }
 
 void ChartTick(LoopState &s, LiveCharts &charts, Evaluation &evaluation)
@@ -109,18 +83,7 @@ std::optional<std::int32_t> Evaluation::CursorTick(const LiveCharts &charts, int
 
 void Evaluation::KeepReference(const LiveCharts &charts)
 {
-    const TCurve &x = charts.Curve(CurveX);
-    const TCurve &y = charts.Curve(CurveY);
-    ReferenceRun run;
-    const std::int64_t first = FirstTickShown(newestTick_, x.Count());
-    run.FirstTick = static_cast<std::int32_t>(std::max<std::int64_t>(first, 1));
-    for (int i = 0; i < x.Count(); ++i) {
-        if (first + i < 1)
-            continue; // samples the charts hold from before this run's start
-        run.X.push_back(x[i].Value);
-        run.Y.push_back(y[i].Value);
-    }
-    reference_ = std::move(run);
+    reference_ = ReferenceOf(charts.Curve(CurveX), charts.Curve(CurveY), newestTick_);
 }
 
 void Evaluation::SetReference(ReferenceRun run) { reference_ = std::move(run); }
@@ -131,34 +94,22 @@ bool Evaluation::ShowsAnything() const
 {
     bool open = false;
     return HasReference() || (CursorEnabled && (cursors_[0] || cursors_[1]))
-           || (FiguresEnabled && ShownSegment(open));
-}
-
-std::optional<StepSegment> Evaluation::ShownSegment(bool &open) const
-{
-    if (std::optional<StepSegment> current = recorder_.Current()) {
-        open = true;
-        return current;
-    }
-    open = false;
-    // A segment of an earlier run (before a reset or another experiment) is
-    // no figure of this one.
-    if (recorder_.Completed().empty() || recorder_.Completed().back().Run != recorder_.CurrentRun())
-        return std::nullopt;
-    return recorder_.Completed().back();
+           || (FiguresEnabled && ShownSegment(recorder_, open));
 }
 
 QStringList Evaluation::FiguresBox(const QLocale &locale) const
 {
     bool open = false;
-    const std::optional<StepSegment> shown = FiguresEnabled ? ShownSegment(open) : std::nullopt;
+    const std::optional<StepSegment> shown =
+        FiguresEnabled ? ShownSegment(recorder_, open) : std::nullopt;
     return shown ? FiguresBoxText(*shown, open, locale) : QStringList();
 }
 
 QString Evaluation::FiguresLine(const QLocale &locale) const
 {
     bool open = false;
-    const std::optional<StepSegment> shown = FiguresEnabled ? ShownSegment(open) : std::nullopt;
+    const std::optional<StepSegment> shown =
+        FiguresEnabled ? ShownSegment(recorder_, open) : std::nullopt;
     return shown ? FiguresLineText(*shown, open, locale) : QString();
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/ReferenceCsv.h"
 #include "analysis/RunRecorder.h"
 #include "analysis/StepMetrics.h"
+#include "charts/EvaluationGeometry.h"
 #include "charts/LiveCharts.h"
 #include "engine/LoopState.h"
 #include "engine/LoopTick.h"
@@ -120,9 +121,6 @@ public:
                               const QLocale &locale = QLocale()) const;
 
 private:
-    // The segment the figures show and whether it still runs.
-    std::optional<StepSegment> ShownSegment(bool &open) const;
-
     RunRecorder ownRecorder_;
     RunRecorder &recorder_;
     bool feedsRecorder_;
@@ -147,15 +145,6 @@ void ChartTick(LoopState &s, LiveCharts &charts, Evaluation &evaluation, Also &&
     });
 }
 
-// The tick of the oldest of `count` samples on charts whose newest sample is
-// tick `newestTick` (0 or less for samples from before the run's start); as
-// a 64-bit number, so that index arithmetic near the int range cannot
-// overflow.
-inline std::int64_t FirstTickShown(std::int32_t newestTick, int count)
-{
-    return static_cast<std::int64_t>(newestTick) - count + 1;
-}
-
 // The pixel column of tick `tick` on charts whose newest sample is tick
 // `newestTick`, exactly where DrawCurve puts that sample (EntryX); empty when
 // the tick is not in the window.
@@ -166,5 +155,8 @@ std::optional<int> TickColumn(const LiveCharts &charts, std::int32_t newestTick,
 // sample.
 std::optional<std::int32_t> NearestTick(const LiveCharts &charts, std::int32_t newestTick,
                                         int pixelX);
+
+// The live charts' sample window (EvaluationGeometry.h) at `newestTick`.
+SampleWindow WindowOf(const LiveCharts &charts, std::int32_t newestTick);
 
 } // namespace kavlon

@@ -4,7 +4,7 @@
 #include "charts/Evaluation.h"
 
 #include "charts/ChartFrame.h"
-#include "charts/LineWalk.h"
+#include "charts/EvaluationWords.h"
 #include "charts/TraceDrawing.h"
 
 #include <QColor>
@@ -31,23 +31,14 @@ QColor FromBgr(std::uint32_t bgr) { return QColor::fromRgb(BgrToRgb(bgr)); }
 
 bool OnWhite(std::uint32_t backColor) { return NormalisedBackColor(backColor) == White; }
 
-// The pale colours of the reference: light on white, dark and muted on any
-// other background, so that the live traces stand out over them.
 QColor ReferenceColor(int chart, std::uint32_t backColor, bool blackAndWhite)
 {
-    if (blackAndWhite)
-        return QColor(150, 150, 150);
-    const bool x = chart == PlantChart;
-    if (OnWhite(backColor))
-        return x ? QColor(255, 176, 176) : QColor(176, 196, 255);
-    return x ? QColor(112, 44, 44) : QColor(44, 56, 120);
+    return QColor::fromRgb(ReferenceColour(chart == PlantChart, OnWhite(backColor), blackAndWhite));
 }
 
 QColor BandColor(std::uint32_t backColor, bool blackAndWhite)
 {
-    if (blackAndWhite)
-        return QColor(96, 96, 96);
-    return OnWhite(backColor) ? QColor(0, 150, 0) : QColor(0, 176, 0);
+    return QColor::fromRgb(BandColour(OnWhite(backColor), blackAndWhite));
 }
 
 // Lengths in chart points as pixels of the chart image the overlays go over.
@@ -129,28 +120,14 @@ void DrawBox(QPainter &painter, const TextBox &box, const QFontMetrics &metrics,
     }
 }
 
-// The reference's `values` (tick run.FirstTick at index 0) as a polyline
-// through the columns of their ticks, for the ticks now on the charts.
+// The reference's `values` as a polyline through the columns of their ticks.
 QPolygon ReferencePolyline(const LiveCharts &charts, int chart, std::int32_t newestTick,
                            const ReferenceRun &run, const std::vector<Real> &values)
 {
     QPolygon line;
-    const int count = charts.Curve(CurveX).Count();
-    if (count == 0 || values.empty())
-        return line;
-    const std::int64_t lo =
-        std::max<std::int64_t>(FirstTickShown(newestTick, count), run.FirstTick);
-    const std::int64_t hi =
-        std::min<std::int64_t>(newestTick, static_cast<std::int64_t>(run.FirstTick)
-                                               + static_cast<std::int64_t>(values.size()) - 1);
-    for (std::int64_t tick = lo; tick <= hi; ++tick) {
-        const std::optional<int> x =
-            TickColumn(charts, newestTick, static_cast<std::int32_t>(tick));
-        if (!x)
-            continue;
-        const Real v = values[static_cast<std::size_t>(tick - run.FirstTick)];
-        line << QPoint(*x, RowOf(charts, chart, v));
-    }
+    for (const auto &[x, y] : ReferencePoints(WindowOf(charts, newestTick), run, values,
+                                              [&](Real v) { return RowOf(charts, chart, v); }))
+        line << QPoint(x, y);
     return line;
 }
 
@@ -162,7 +139,8 @@ class BehindTraces {
 public:
     // Lines `width` pixels wide.
     BehindTraces(const QImage &under, const QRect &plot, QRgb background, int width)
-        : under_(under), plot_(plot), background_(background & 0xFFFFFFu), width_(width)
+        : under_(under), plot_(plot), background_(background & 0xFFFFFFu),
+          walk_(width, [this](int x, int y) { Keep(x, y); })
     {
     }
 
@@ -170,22 +148,16 @@ public:
     // drawn and `off` left out along the path.
     void Polyline(const QPolygon &line, int on, int off)
     {
-        phase_ = 0;
-        for (qsizetype i = 1; i < line.size(); ++i)
-            Segment(line[i - 1], line[i], on, off);
+        std::vector<std::pair<int, int>> points;
+        points.reserve(static_cast<std::size_t>(line.size()));
+        for (const QPoint &p : line)
+            points.emplace_back(p.x(), p.y());
+        walk_.Polyline(points, on, off);
     }
 
     // Row `y` (and the rows below it up to the width) from x0 to x1; with
     // on > 0 dotted or dashed as for Polyline.
-    void Row(int y, int x0, int x1, int on, int off)
-    {
-        for (int row = y; row < y + width_; ++row) {
-            phase_ = 0;
-            for (int x = x0; x <= x1; ++x)
-                if (Dash(on, off))
-                    Keep(x, row);
-        }
-    }
+    void Row(int y, int x0, int x1, int on, int off) { walk_.Row(y, x0, x1, on, off); }
 
     // Draws what was collected with the painter's pen, and starts afresh.
     void Flush(QPainter &painter)
@@ -209,28 +181,6 @@ public:
     }
 
 private:
-    bool Dash(int on, int off)
-    {
-        if (on <= 0)
-            return true;
-        const bool drawn = phase_ < on;
-        phase_ = (phase_ + 1) % (on + off);
-        return drawn;
-    }
-
-    void Segment(QPoint a, QPoint b, int on, int off)
-    {
-        // Both ends drawn, a tie stepping diagonally; the pen's further
-        // pixels sit below a flat step and to the right of a steep one.
-        const bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
-        WalkLine(a.x(), a.y(), b.x(), b.y(), LineEnd::Included, LineTies::Diagonal,
-                 [&](int x, int y, int, int) {
-                     if (Dash(on, off))
-                         for (int k = 0; k < 2 * width_; ++k)
-                             Keep(flat ? x : x + k, flat ? y + k : y);
-                 });
-    }
-
     void Keep(int x, int y)
     {
         if (!plot_.contains(x, y))
@@ -243,39 +193,9 @@ private:
     const QImage &under_;
     QRect plot_;
     QRgb background_;
-    int width_;
-    int phase_{0};
+    BehindTracePixels walk_;
     std::vector<QPoint> points_;
 };
-
-// The tolerance band of the running segment on the plant chart: from the
-// segment's start column (or the left edge once it scrolled out) to the right
-// edge, at the rows of Target + Band and Target - Band.
-struct BandLines {
-    bool shown{false};
-    int from{0};
-    int upper{0};
-    int lower{0};
-};
-
-BandLines BandOf(const LiveCharts &charts, std::int32_t newestTick, const RunRecorder &recorder)
-{
-    BandLines band;
-    const std::optional<StepSegment> segment = recorder.Current();
-    if (!segment)
-        return band;
-    const std::int64_t firstShown = FirstTickShown(newestTick, charts.Curve(CurveX).Count());
-    const std::int64_t from = std::clamp<std::int64_t>(segment->Start, firstShown, newestTick);
-    const std::optional<int> column =
-        TickColumn(charts, newestTick, static_cast<std::int32_t>(from));
-    if (!column)
-        return band;
-    band.shown = true;
-    band.from = *column;
-    band.upper = RowOf(charts, PlantChart, segment->Target + segment->Band);
-    band.lower = RowOf(charts, PlantChart, segment->Target - segment->Band);
-    return band;
-}
 
 } // namespace
 
@@ -309,15 +229,17 @@ void Evaluation::PaintOver(QPainter &painter, const LiveCharts &charts, int char
     // Behind the traces: drawn on a layer over the part of the plot they
     // reach, then kept only where the chart shows its background, so every
     // trace, grid and frame pixel stays as it is.
-    const BandLines band =
-        plant && FiguresEnabled ? BandOf(charts, newestTick_, recorder_) : BandLines{};
+    const BandLines band = plant && FiguresEnabled
+                               ? BandOf(WindowOf(charts, newestTick_), recorder_,
+                                        [&](Real v) { return RowOf(charts, PlantChart, v); })
+                               : BandLines{};
     const QPolygon line = HasReference() && !plot.isEmpty()
                               ? ReferencePolyline(charts, chart, newestTick_, reference_,
                                                   plant ? reference_.X : reference_.Y)
                               : QPolygon();
     // The legend only goes with a reference that shows.
     const bool reference = line.size() >= 2;
-    const QString legend = plant ? QStringLiteral("Referenz: x") : QStringLiteral("Referenz: y");
+    const QString legend = QString::fromStdString(ReferenceLegendWords(plant));
     const QPoint legendAt(plot.right() - pt(4) - metrics.horizontalAdvance(legend),
                           plot.top() + pt(2) + metrics.ascent());
     if (reference || band.shown) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/StepMetrics.h"
+#include "charts/EvaluationWords.h"
 #include "charts/LiveCharts.h"
 
 #include <QLocale>
@@ -12,10 +13,23 @@
 
 namespace kavlon {
 
-// The German texts of the evaluation, with numbers in a locale's format
-// (rounded half to even like every displayed number, never "-0"), a figure
-// or sample that does not exist as "–". The Evaluation picks what they
-// show; these only word it, so they need no painter.
+// The German texts of the evaluation (EvaluationWords.h, shared with the
+// browser page) with numbers in a locale's format (rounded half to even
+// like every displayed number, never "-0"), a figure or sample that does not
+// exist as "–". The Evaluation picks what they show; these only word it, so
+// they need no painter.
+
+// The numbers of the words in `locale`'s format (charts/NumberText.h).
+class LocaleNumberWords final : public NumberWords {
+public:
+    explicit LocaleNumberWords(const QLocale &locale);
+    std::string Fixed(Real value, int decimals) const override;
+    std::string Count(long long value) const override;
+    std::string General(Real value) const override;
+
+private:
+    QLocale locale_;
+};
 
 // The lines of the figures box for a step segment: the heading
 // ("Führungssprung t = 0 s, Δ = 500, Band ±10", with

@@ -104,6 +104,17 @@ struct ChartLists {
     std::unique_ptr<TRunningScale> PlantScale;      // lower chart
 };
 
+// Rounds half to even under the default rounding mode; every real that
+// becomes a whole pixel goes through here.
+std::int32_t RoundPixel(Real v);
+
+// x of entry `index` of a list holding `count` entries of a window of `n`:
+// left + [(n - count)*px] + [index*px], each term rounded by itself. The one
+// column mapping of the charts: the traces, the scales and whatever points at
+// a sample (a cursor, a reference run) all place entry `index` here, so the
+// lists fill from the right with the newest entry at left + [(n - 1)*px].
+std::int32_t EntryX(int left, Real px, int n, int count, int index);
+
 // A length in chart points as whole pixels at `ratio` pixels per point:
 // [points * ratio], ties to even. The one conversion of every chart size.
 int PointsToPixels(int points, double ratio);

@@ -8,20 +8,6 @@
 
 namespace kavlon {
 
-std::int32_t RoundPixel(Real v)
-{
-    // Keeps absurd values (huge px on a tiny window length) inside int range.
-    if (std::isnan(v))
-        return 0;
-    return static_cast<std::int32_t>(std::lrint(Clamp(v, -1.0e9L, 1.0e9L)));
-}
-
-std::int32_t EntryX(int left, Real px, int n, int count, int index)
-{
-    return left + RoundPixel(static_cast<Real>(n - count) * px)
-           + RoundPixel(static_cast<Real>(index) * px);
-}
-
 int DashStep(const TCurve &curve, int i, Real px)
 {
     const int count = curve.Count();

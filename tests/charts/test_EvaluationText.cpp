@@ -36,3 +36,25 @@ TEST(EvaluationText, WordsASegmentAlone)
 }
 
 } // namespace
+
+namespace {
+
+// The browser page words its numbers without a locale: GermanNumberWords must
+// write every number as the window's German locale does.
+TEST(EvaluationText, PageNumbersAreTheWindowsGermanNumbers)
+{
+    const GermanNumberWords page;
+    const LocaleNumberWords window(German());
+    const Real values[] = {0,        -0.04L,  0.05L,   0.15L,        -0.5L,      2.5L,
+                           3.5L,     999.95L, 1234.5L, -1234567.25L, 1234567.5L, 5e11L,
+                           -7.5e11L, 2.5e12L, -3e15L,  123.456789L,  1e-20L,     -1e300L};
+    for (const Real v : values) {
+        for (int decimals : {0, 1, 3})
+            EXPECT_EQ(page.Fixed(v, decimals), window.Fixed(v, decimals)) << double(v);
+        EXPECT_EQ(page.General(v), window.General(v)) << double(v);
+        const auto count = static_cast<long long>(Clamp(v, -1e15L, 1e15L));
+        EXPECT_EQ(page.Count(count), window.Count(count)) << double(v);
+    }
+}
+
+} // namespace

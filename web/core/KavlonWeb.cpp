@@ -14,6 +14,7 @@
 #include "experiment/ExperimentSheet.h"
 #include "session/ExperimentRun.h"
 #include "session/LoopSession.h"
+#include "web/core/WebEvaluation.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -352,6 +353,8 @@ public:
     // "index\tseconds\tmode text\n" for each labelled entry of the time scale.
     std::string Labels() const { return labels_; }
     int Stride() const { return windowLength_ + 1; }
+    // The menu "Auswertung" over this loop and its sample window.
+    WebEvaluation *Evaluation() { return &evaluation_; }
 
     void Restarted(const LoopState &s) override
     {
@@ -475,6 +478,7 @@ private:
     bool stopDue_{false};
     std::vector<double> preview_;
     ChartLists lists_;
+    WebEvaluation evaluation_{session_, lists_};
     int windowLength_{DefaultTimeAxisLength};
     int plotHeight_{0};
     int plotBottom_{0};
@@ -544,5 +548,6 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("frequencyPoints", &WebLoop::FrequencyPoints)
         .function("frequencyFigures", &WebLoop::FrequencyFigures)
         .function("frequencyAt", &WebLoop::FrequencyAt)
-        .function("oscillate", &WebLoop::Oscillate);
+        .function("oscillate", &WebLoop::Oscillate)
+        .function("evaluation", &WebLoop::Evaluation, emscripten::allow_raw_pointers());
 }

@@ -25,6 +25,7 @@
 #include "experiment/ExperimentFile.h"
 #include "output/ReadoutText.h"
 #include "session/ExperimentRun.h"
+#include "web/facts/EvaluationFacts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -323,6 +324,7 @@ int main(int argc, char **argv)
         j += std::string(parts ? ", " : "")
              + QuotedText(ControllerTitleText(parts & 1, (parts >> 1) & 1, (parts >> 2) & 1));
     j += "]},\n";
+    j += EvaluationFacts();
     // The help file's topics as the window's viewer reads them, built in.
     const HelpFile help = HelpFile::Read(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
     namespace ht = help_texts;

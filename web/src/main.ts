@@ -6,6 +6,7 @@ import createKavlonCore from '@core';
 import { StripCharts, cssColour } from './charts';
 import type { ExperimentFrontEnd, WebLoop } from './core';
 import { CustomPlantDialog } from './customplant';
+import { EvaluationMenu } from './evaluation';
 import { ExperimentMenu, showMessage } from './experiments';
 import { FrequencyView } from './frequency';
 import { HelpPanel } from './help';
@@ -64,6 +65,7 @@ class KavlonPage {
   private readonly rows = new Map<string, Control>();
   private readonly spins: Spin[] = [];
   private readonly charts: StripCharts;
+  readonly evaluation: EvaluationMenu;
   private running = false;
   private nextTickAt = 0;
   private period: number;
@@ -99,6 +101,7 @@ class KavlonPage {
     const controllerCanvas = this.elements.get('ReglerImage') as HTMLCanvasElement;
     const plantCanvas = this.elements.get('RegelstreckeImage') as HTMLCanvasElement;
     this.charts = new StripCharts(facts, controllerCanvas, plantCanvas);
+    this.evaluation = new EvaluationMenu(loop, this.charts, document.getElementById('menu') as HTMLElement);
     this.applySettings();
     this.resize();
     this.showAll();
@@ -315,7 +318,10 @@ class KavlonPage {
       this.menuItem('HelpOnHelp', 'menuitem', () => this.help.showTopic(facts.help.texts.helpOnHelpKey)),
       this.menuItem('HelpIndex', 'menuitem', () => this.help.showFinder()),
     ];
-    const evaluation = [this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open())];
+    const separator = document.createElement('div');
+    separator.setAttribute('role', 'separator');
+    const evaluation = [this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open()), separator,
+      topic('HelpOnEvaluation'), topic('HelpOnTuning')];
     bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('AuswertungMenu', evaluation),
       menu('VersuchMenu', experiments), menu('HilfeMenu', help));
     // Context help: a right click (or a long press) on a title panel or chart.
@@ -646,6 +652,7 @@ class KavlonPage {
       this.frequency.refresh();
       const t0 = performance.now();
       this.charts.draw(this.loop);
+      this.evaluation.draw();
       const t1 = performance.now();
       if (this.stats.drawMs.length >= 1000) this.stats.drawMs.shift();
       this.stats.drawMs.push(t1 - t0);
@@ -685,6 +692,7 @@ class KavlonPage {
 
   drawCharts(): void {
     this.charts.draw(this.loop);
+    this.evaluation.draw();
     this.dirty = false;
   }
 
@@ -722,6 +730,7 @@ async function start(): Promise<void> {
     page,
     loop,
     stats: page.stats,
+    evaluation: page.evaluation,
     running: () => page.isRunning,
     ratio: () => page.chartRatio,
     geometry: () => page.chartGeometry,

@@ -82,3 +82,10 @@ export function loadSettings(facts: Facts): PageSettings {
       .map((t) => (t.includes('\n') ? '' : t)).join('\n'),
   };
 }
+
+// One whole-number setting of a feature that keeps its own: `fallback` when
+// it is absent, damaged or not accepted by `ok`.
+export function loadWhole(key: string, fallback: number, ok: (v: number) => boolean): number {
+  const v = read(key);
+  return v !== undefined && Number.isInteger(v) && ok(v) ? v : fallback;
+}

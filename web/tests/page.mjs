@@ -4,7 +4,7 @@
 // ratio 2, black background, stored settings and the error sentence.
 //   node web/tests/page.mjs
 import { spawnSync } from 'node:child_process';
-import { readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -360,6 +360,109 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   await page.locator('[data-name="RegelstreckeLabelPanel"]').click({ button: 'right' });
   check((await helpTitle()).endsWith(topic(facts.customPlant.help).title), 'a right click on the plant title shows its topic');
   await context.close();
+}
+
+{
+  // Auswertung on a step of w made through the page's controls: the figures
+  // box and the table equal kavlon-sim.mjs --metrics, the cursor reads the
+  // sample under it, a kept reference shows and clears, and the chart's own
+  // pixels stay as they were.
+  const { context, page, errors } = await open();
+  const item = async (name) => {
+    await page.getByText(facts.menu.AuswertungMenu.caption.replace('&', ''), { exact: true }).click();
+    await page.locator(`#menu [data-name="${name}"]`).click();
+  };
+  await item('Kennwerte');
+  await item('Messcursor');
+  // The band acts from the next step on: here the start after a reset.
+  await item('Toleranzband5');
+  await page.keyboard.press('Escape');
+  await hook(page, () => window.__kavlon.tick(100));
+  await spin(page, 'w').focus();
+  await page.keyboard.press('PageUp');
+  await hook(page, () => { window.__kavlon.tick(200); window.__kavlon.page.drawCharts(); });
+  const w1 = facts.start.w + 10 * facts.spins[0].step;
+  const metricsFile = join(mkdtempSync(join(tmpdir(), 'kavlon-eval-')), 'metrics.csv');
+  spawnSync(process.execPath, ['--no-experimental-fetch', join(root, 'web/dist/kavlon-sim.mjs'),
+    '--ticks', '300', '--at', `100:w=${w1}`, '--band', '5', '--metrics', metricsFile], { encoding: 'utf8' });
+  const metrics = readFileSync(metricsFile, 'utf8').trim().split('\n').slice(1).map((l) => l.split(','));
+  // A shown figure agrees with the CSV's when it is that value rounded to the digits shown.
+  const agrees = (t, csv) => {
+    if (t === '\u2013') return csv === '';
+    const v = Number(t.replace(/\./g, '').replace(',', '.'));
+    return csv !== '' && Math.abs(v - Number(csv)) <= 0.5 * 10 ** -((t.split(',')[1] ?? '').length) + 1e-9;
+  };
+  const figureOf = (line) => line.split(' ').findLast((w) => /^(-?[\d.]+(,\d+)?|\u2013)$/.test(w));
+  const box = await hook(page, () => window.__kavlon.evaluation.shown.figures);
+  const [start, , , delta, band] = metrics[1] ?? [];
+  check(box[0] === `F\u00fchrungssprung t = ${start} s, \u0394 = ${delta}, Band \u00b1${String(band).replace('.', ',')} (vorl\u00e4ufig)`, `figures heading: ${box[0]}`);
+  const boxFigures = box.slice(1).flatMap((l) => l.split(';')).map(figureOf);
+  check(metrics.length === 2 && boxFigures.length === 6 && boxFigures.every((f, i) => agrees(f, metrics[1][5 + i])),
+    `the figures box equals --metrics (${boxFigures} / ${metrics[1]})`);
+  await item('KennwerteTabelle');
+  const cells = await page.locator('.FiguresTable tbody tr').evaluateAll((rows) => rows.map((r) => Array.from(r.children, (c) => c.textContent)));
+  // Row title, Lauf, Beginn, Art, Δ, Band, then the six figures; the CSV: start, end, kind, delta, band, figures.
+  check(cells.length === 2 && cells.every((row, i) => agrees(row[2], metrics[i][0]) && agrees(row[4], metrics[i][3])
+    && agrees(row[5].slice(1), metrics[i][4]) && row.slice(6).every((f, k) => agrees(f, metrics[i][5 + k]))),
+  `the table equals --metrics (${JSON.stringify(cells)})`);
+  await page.keyboard.press('Escape');
+  check(await page.locator('.FiguresTable').isHidden() && await hook(page, () => window.__kavlon.loop.tickCount()) === 300, 'Esc closes the table, not the run');
+  // The cursor at a click reads the sample of its tick.
+  const plantChart = page.locator('[data-name="RegelstreckeImage"]');
+  const r = await plantChart.boundingBox();
+  await plantChart.click({ position: { x: r.width * 0.6, y: r.height / 2 } });
+  await plantChart.click({ position: { x: r.width * 0.3, y: r.height / 2 }, modifiers: ['Shift'] });
+  const read = await hook(page, () => {
+    const k = window.__kavlon;
+    const e = k.evaluation.core;
+    const s = k.samples();
+    const at = (tick) => s.traces[4][tick - (e.newestTick() - s.count + 1)];
+    return { t: [e.cursorTick(0), e.cursorTick(1)], x: [at(e.cursorTick(0)), at(e.cursorTick(1))], col: e.cursorColumn(0), lines: k.evaluation.shown.readouts[1], g: k.geometry() };
+  });
+  check(Math.abs(read.col - r.width * 0.6 * read.g.ratio) <= read.g.pxPerSample / 2 + 1, `the cursor sits under the click (${read.col})`);
+  check(read.lines[0] === `t = ${read.t[0]} s` && agrees(read.lines[2].split(' = ')[1], String(read.x[0]))
+    && read.lines.includes(`\u0394t = ${read.t[1] - read.t[0]} s`) && agrees(read.lines.at(-1).split(' = ')[1], String(read.x[1] - read.x[0])),
+  `the read-out is the sample under the cursors (${read.lines} / ${read.x})`);
+  // The reference keeps and clears; the traces' canvas never changes.
+  const chartPixels = () => hook(page, () => {
+    const c = document.querySelector('[data-name="RegelstreckeImage"]');
+    return new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer).reduce((h, v) => (Math.imul(h, 31) + v) | 0, 7);
+  });
+  const refCount = () => hook(page, () => {
+    const e = window.__kavlon.evaluation.core;
+    const rgb = e.referenceRgb(true, true);
+    const o = document.querySelector('[data-behind="RegelstreckeImage"]');
+    const d = o.getContext('2d').getImageData(0, 0, o.width, o.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += d[i] === rgb >> 16 && d[i + 1] === ((rgb >> 8) & 255) && d[i + 2] === (rgb & 255) && d[i + 3] === 255;
+    return n;
+  });
+  await item('KurveMerken');
+  await hook(page, () => { window.__kavlon.page.reset(); window.__kavlon.tick(150); window.__kavlon.page.drawCharts(); });
+  const withOverlays = await chartPixels();
+  check(await refCount() > 100 && await page.locator('#menu [data-name="ReferenzLoeschen"]').isEnabled(), 'a kept reference shows');
+  await item('ReferenzLoeschen');
+  await item('Kennwerte');
+  await hook(page, () => window.__kavlon.page.drawCharts());
+  check(await refCount() === 0 && await page.locator('#menu [data-name="ReferenzLoeschen"]').isDisabled(), 'the reference clears');
+  check(withOverlays === await chartPixels(), 'the overlays never touch the chart\'s pixels');
+  check(errors.length === 0, `no page errors: ${errors.join('; ')}`);
+  await context.close();
+
+  // A finger: a tap sets the first cursor, a long press the second and leaves the first.
+  const touch = await open({ hasTouch: true, isMobile: true });
+  await hook(touch.page, () => { window.__kavlon.evaluation.core.setCursorEnabled(true); window.__kavlon.tick(300); });
+  const area = await touch.page.locator('[data-name="RegelstreckeImage"]').boundingBox();
+  const cdp = await touch.context.newCDPSession(touch.page);
+  const press = async (x, ms) => {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: area.x + x * area.width, y: area.y + 50 }] });
+    await touch.page.waitForTimeout(ms);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    return hook(touch.page, () => [0, 1].map((c) => window.__kavlon.evaluation.core.cursorTick(c)));
+  };
+  const [tapped, held] = [await press(0.9, 50), await press(0.7, 800)];
+  check(tapped[0] > 0 && tapped[1] < 0 && held[0] === tapped[0] && held[1] > 0 && held[1] < tapped[0], `tap and long press (${tapped} / ${held})`);
+  await touch.context.close();
 }
 
 await browser.close();
