@@ -321,7 +321,7 @@ class KavlonPage {
     const separator = document.createElement('div');
     separator.setAttribute('role', 'separator');
     const evaluation = [this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open()), separator,
-      topic('HelpOnEvaluation'), topic('HelpOnTuning')];
+      topic('HelpOnEvaluation'), topic('HelpOnTuning'), topic('HelpOnFrequency')];
     bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('AuswertungMenu', evaluation),
       menu('VersuchMenu', experiments), menu('HilfeMenu', help));
     // Context help: a right click (or a long press) on a title panel or chart.
