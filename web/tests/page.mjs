@@ -465,6 +465,20 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   await touch.context.close();
 }
 
+{
+  // 48 hours and more at speed 100: the recording stops at the desktop's
+  // bound with the desktop's one notice, and the loop and the page run on.
+  const { context, page, errors } = await open();
+  for (let done = 0; done < 180000; done += 20000) await hook(page, () => window.__kavlon.tick(20000));
+  const notices = await page.getByRole('alertdialog').allTextContents();
+  const rows = await hook(page, () => window.__kavlon.loop.measuredCsv(false, '').split('\n').filter((l) => /^\d/.test(l)).length);
+  check(rows === 172800, `the recording keeps 172,800 ticks (${rows})`);
+  check(notices.length === 1 && /172\.800/.test(notices[0]), `one notice that the recording is full (${notices.length})`);
+  check(await hook(page, () => window.__kavlon.loop.tickCount()) === 180000, 'the loop runs on past the bound');
+  check(errors.length === 0, `no page errors: ${errors.join('; ')}`);
+  await context.close();
+}
+
 await browser.close();
 console.log(failures ? `${failures} browser checks failed` : 'all browser checks passed');
 process.exit(failures ? 1 : 0);
