@@ -45,8 +45,7 @@ void FrequencyMenu::OpenCommand()
 
 void FrequencyMenu::Oscillate(Real krKrit)
 {
-    session_.SetControllerValues(krKrit, 0, 0);
-    session_.SetHandMode(false);
+    session_.TakeControllerValues(krKrit, 0, 0);
 }
 
 void FrequencyMenu::Follow(const LoopState &s)

@@ -178,8 +178,7 @@ void TuningMenu::Finish()
 
 void TuningMenu::Take(const TuningSuggestion &row)
 {
-    session_.SetControllerValues(row.krSet, row.tnSet, row.tvSet);
-    session_.SetHandMode(false);
+    session_.TakeControllerValues(row.krSet, row.tnSet, row.tvSet);
 }
 
 void TuningMenu::MapCommand()

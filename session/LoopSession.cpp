@@ -133,6 +133,12 @@ void LoopSession::SetControllerValues(Real kr, Real tn, Real tv)
         TellValueSet(which);
 }
 
+void LoopSession::TakeControllerValues(Real kr, Real tn, Real tv)
+{
+    SetControllerValues(kr, tn, tv);
+    SetHandMode(false);
+}
+
 void LoopSession::SetHandMode(bool hand) { Change(SwitchChange(ScheduledEvent::Kind::mode, hand)); }
 void LoopSession::SetArwu(bool on) { Change(SwitchChange(ScheduledEvent::Kind::arwu, on)); }
 void LoopSession::SetOption(bool on) { Change(SwitchChange(ScheduledEvent::Kind::option, on)); }

@@ -87,6 +87,9 @@ public:
     void LimitValue(SpinValue which, Real value);
     // Kr, Tn and Tv together, each clamped into its range: one change.
     void SetControllerValues(Real kr, Real tn, Real tv);
+    // The same, then controller mode: what taking a suggested setting does
+    // (a tuning rule's row, the oscillation test's P controller).
+    void TakeControllerValues(Real kr, Real tn, Real tv);
 
     // The three switches; each acts only when its position changes.
     void SetHandMode(bool hand);

@@ -447,8 +447,7 @@ public:
     {
         if (!krKrit_.krKrit)
             return;
-        session_.SetControllerValues(*krKrit_.krKrit, 0, 0);
-        session_.SetHandMode(false);
+        session_.TakeControllerValues(*krKrit_.krKrit, 0, 0);
     }
 
 private:
