@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charts/ChartStyle.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -12,9 +14,6 @@
 #include <vector>
 
 namespace kavlon {
-
-// Pen styles by their numbers; Clear stands for "no pattern" in DrawCurve.
-enum class PenStyle : int { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Clear = 5 };
 
 // Copy sets pixels to the pen colour; NotXor sets them to ~(pen ^ pixel), so a
 // pen shows as itself on white, as its complement on black, and a second

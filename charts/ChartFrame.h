@@ -8,11 +8,6 @@
 
 namespace kavlon {
 
-inline constexpr std::uint32_t White = 0xFFFFFF;
-inline constexpr std::uint32_t Black = 0x000000;
-inline constexpr std::uint32_t Red = 0x0000FF;
-inline constexpr std::uint32_t Blue = 0xFF0000;
-
 // The two charts by number.
 inline constexpr int ControllerChart = 1; // ReglerImage: y, yp, yi, yd
 inline constexpr int PlantChart = 2;      // RegelstreckeImage: w, x, Z

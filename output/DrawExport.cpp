@@ -14,34 +14,6 @@ namespace kavlon {
 
 namespace {
 
-// Colours of the exported traces (0x00BBGGRR).
-constexpr std::uint32_t Aqua = 0xFFFF00;
-constexpr std::uint32_t Olive = 0x008080;
-constexpr std::uint32_t Navy = 0x800000;
-
-struct ExportTrace {
-    CurveIndex list;
-    std::uint32_t colour; // in colour: solid pen of width 2
-    PenStyle style;       // in black and white: black pen of this style and width
-    int width;
-};
-
-// Drawing order: later traces over earlier ones, the main trace of each chart
-// (y, x) on top of its parts.
-constexpr std::array<ExportTrace, 4> ControllerTraces{{
-    {CurveYp, Aqua, PenStyle::Solid, 1},
-    {CurveYi, Red, PenStyle::Dot, 1},
-    {CurveYd, Olive, PenStyle::Dash, 1},
-    {CurveY, Navy, PenStyle::Solid, 2},
-}};
-constexpr std::array<ExportTrace, 3> PlantTraces{{
-    {CurveW, Blue, PenStyle::Solid, 1},
-    {CurveX, Red, PenStyle::Solid, 2},
-    {CurveZ, Olive, PenStyle::Dot, 1},
-}};
-
-QString OnOff(bool on) { return on ? QStringLiteral("ein") : QStringLiteral("aus"); }
-
 // Draws the private chart image into its rectangle, with the evaluation's
 // overlays painted over a copy of it first when any are shown, so that the
 // page and the picture show what the window shows. Without overlays the
@@ -62,7 +34,7 @@ void StretchDrawChart(ExportCanvas &canvas, const QRect &target, const ChartCanv
 
 } // namespace
 
-QString ExportHeaderText() { return QStringLiteral("- Kavlon 2 -"); }
+QString ExportHeaderText() { return QString::fromStdString(ExportHeaderWords()); }
 
 QString PlantTitleText(int plantIndex, const CustomPlantParameters &custom)
 {
@@ -71,42 +43,42 @@ QString PlantTitleText(int plantIndex, const CustomPlantParameters &custom)
 
 QString ControllerLegendText(bool printInColor)
 {
-    return printInColor
-               ? QStringLiteral("Legende für Regler: y: Blau; yp: Türkis; yi: Rot; yd: Olive")
-               : QStringLiteral(
-                   "Legende für Regler: y: dicker Strich; yp: dünner Strich; yi: .....; yd: - - -");
+    return QString::fromStdString(ControllerLegendWords(printInColor));
 }
 
 QString PlantLegendText(bool printInColor)
 {
-    return printInColor
-               ? QStringLiteral("Legende für Regelstrecke: x: Rot; w: Blau; Z: Olive")
-               : QStringLiteral(
-                   "Legende für Regelstrecke: x: dicker Strich; w: dünner Strich; Z: .....");
+    return QString::fromStdString(PlantLegendWords(printInColor));
 }
 
 QString SettingsLineText(const ExportInputs &in)
 {
-    return QStringLiteral("Aktuelle Regler-Einstellungen:  Vorhaltezeit Tv: ") + in.TvText
-           + QStringLiteral(";  Nachstellzeit Tn: ") + in.TnText
-           + QStringLiteral(";  Verstärkung Kr: ") + in.KrText + QStringLiteral(";  ARWU: ")
-           + OnOff(in.ARWUOn);
+    return QString::fromStdString(SettingsLineWords(ExportWordsOf(in)));
 }
 
 QString OptionLineText(const ExportInputs &in)
 {
-    QString state;
-    const auto names = [&](OptionKind kind) {
-        const std::string_view label = OptionLabel(kind);
-        return in.OptionCaption
-               == QLatin1String(label.data(), static_cast<qsizetype>(label.size()));
-    };
-    if (names(OptionKind::PlantCompensation))
-        state = OnOff(in.StrKOn);
-    else if (names(OptionKind::DeadTimeCompensation))
-        state = OnOff(in.TotKOn);
-    return QStringLiteral("Aktuelle Regelstrecken-Einstellung: ") + in.OptionCaption
-           + QStringLiteral(": ") + state;
+    return QString::fromStdString(OptionLineWords(ExportWordsOf(in)));
+}
+
+ExportWords ExportWordsOf(const ExportInputs &in)
+{
+    ExportWords w;
+    w.ControllerTitle = in.ControllerTitle.toStdString();
+    w.PlantTitle = PlantTitleOf(in.PlantIndex, in.Custom);
+    w.HandMode = in.HandMode;
+    w.ARWUOn = in.ARWUOn;
+    w.TotKOn = in.TotKOn;
+    w.StrKOn = in.StrKOn;
+    w.TvText = in.TvText.toStdString();
+    w.TnText = in.TnText.toStdString();
+    w.KrText = in.KrText.toStdString();
+    w.OptionCaption = in.OptionCaption.toStdString();
+    w.OptionEnabled = in.OptionEnabled;
+    w.PrintInColor = in.PrintInColor;
+    if (in.Evaluated)
+        w.FiguresLine = in.Evaluated->FiguresLine().toStdString();
+    return w;
 }
 
 void CentredTextOut(ExportCanvas &canvas, const QString &text, int W, int m, int y)
@@ -128,10 +100,10 @@ void DrawExportTraces(ChartCanvas &canvas, const ChartGeometry &geometry, const 
                       t.width, Black, t.style);
     };
     if (chart == ControllerChart) {
-        for (const ExportTrace &t : ControllerTraces)
+        for (const ExportTrace &t : ControllerExportTraces)
             draw(t);
     } else {
-        for (const ExportTrace &t : PlantTraces)
+        for (const ExportTrace &t : PlantExportTraces)
             draw(t);
     }
 }
@@ -169,49 +141,26 @@ void DrawExport(ExportCanvas &canvas, const ExportParams &p, const ExportInputs 
         unscaled.emplace(in.Charts->UnscaledCopy());
         in.Charts = &*unscaled;
     }
-    const int W = p.Width;
-    const int s = p.Spacing;
-    const int m = p.Margin;
-    const int chartHeight = W / 4;
+
+    // The charts go on private images first, so the live charts, their
+    // geometry and lists stay exactly as they are; the text block starts
+    // where the plot does.
+    std::array<ChartCanvas, 2> offscreen;
+    std::array<ChartGeometry, 2> geometry;
+    RenderExportChart(offscreen[0], geometry[0], in.Charts, ControllerChart, in.PrintInColor);
+    RenderExportChart(offscreen[1], geometry[1], in.Charts, PlantChart, in.PrintInColor);
 
     canvas.SetFont(p.FontSize, true);
-    CentredTextOut(canvas, ExportHeaderText(), W, m, s);
-    CentredTextOut(canvas, in.ControllerTitle, W, m, 3 * s);
-
-    // One private chart image and geometry for both charts: the live charts,
-    // their geometry and lists stay exactly as they are.
-    ChartCanvas offscreen;
-    ChartGeometry geometry;
-
-    const int b1 = 4 * s + chartHeight;
-    RenderExportChart(offscreen, geometry, in.Charts, ControllerChart, in.PrintInColor);
-    StretchDrawChart(canvas, QRect(m, 4 * s, W - 2 * m, chartHeight), offscreen, in,
-                     ControllerChart);
-
-    CentredTextOut(canvas, PlantTitleText(in.PlantIndex, in.Custom), W, m, b1 + s);
-    const int b2 = b1 + 2 * s + chartHeight;
-    RenderExportChart(offscreen, geometry, in.Charts, PlantChart, in.PrintInColor);
-    StretchDrawChart(canvas, QRect(m, b1 + 2 * s, W - 2 * m, chartHeight), offscreen, in,
-                     PlantChart);
-
-    // The text block starts where the plot does, in chart-image pixels.
-    const int x = m + geometry.PlotLeft;
-    canvas.TextOut(x, b2 + s, ControllerLegendText(in.PrintInColor));
-    int y = b2 + 2 * s;
-    canvas.TextOut(x, y, PlantLegendText(in.PrintInColor));
-    if (!in.HandMode) {
-        y += s;
-        canvas.TextOut(x, y, SettingsLineText(in));
-    }
-    if (in.OptionEnabled) {
-        y += s;
-        canvas.TextOut(x, y, OptionLineText(in));
-    }
-    if (in.Evaluated) {
-        if (const QString figures = in.Evaluated->FiguresLine(); !figures.isEmpty()) {
-            y += s;
-            canvas.TextOut(x, y, figures);
+    for (const ExportItem &item :
+         ExportDocumentLayout(p, ExportWordsOf(in), geometry[1].PlotLeft)) {
+        if (item.part == ExportPart::Text) {
+            canvas.TextOut(item.x, item.y, QString::fromStdString(item.text));
+            continue;
         }
+        const bool controller = item.part == ExportPart::UpperChart;
+        StretchDrawChart(canvas, QRect(item.x, item.y, item.width, item.height),
+                         offscreen[controller ? 0 : 1], in,
+                         controller ? ControllerChart : PlantChart);
     }
 }
 

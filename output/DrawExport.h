@@ -2,6 +2,7 @@
 
 #include "charts/ChartCanvas.h"
 #include "charts/ChartFrame.h"
+#include "charts/ExportLayout.h"
 #include "charts/LiveCharts.h"
 #include "output/ExportCanvas.h"
 #include "output/ExportInputs.h"
@@ -12,16 +13,7 @@ class QPainter;
 
 namespace kavlon {
 
-// The four numbers by which the targets of an export differ, in target pixels
-// (the font size in points at the target's resolution).
-struct ExportParams {
-    int Width;    // W: width of the target
-    int FontSize; // F: size of all text, bold
-    int Spacing;  // s: distance between lines and blocks
-    int Margin;   // m: left and right margin of the chart rectangles
-};
-
-// The fixed texts of the document.
+// The document's texts as the window draws them (see charts/ExportLayout.h).
 QString ExportHeaderText();             // "- Kavlon 2 -"
 // As the plant title panel shows it; empty outside 0..7.
 QString PlantTitleText(int plantIndex, const CustomPlantParameters &custom = {});
@@ -29,11 +21,10 @@ QString ControllerLegendText(bool printInColor); // the wording matches the trac
 QString PlantLegendText(bool printInColor);
 QString SettingsLineText(const ExportInputs &in);
 QString OptionLineText(const ExportInputs &in);
+// The document's words for the inputs, the evaluation's figures line included.
+ExportWords ExportWordsOf(const ExportInputs &in);
 
-// One title line at y, "centred" with a fixed estimate of 8 target pixels per
-// character whatever the font: x = (W - 2m - 8L) div 2 for a text of L
-// characters. With m = 0 the estimated centre lies at W/2; with a margin it
-// lies m pixels left of it.
+// One title line at y, "centred" as CentredTextX says.
 void CentredTextOut(ExportCanvas &canvas, const QString &text, int W, int m, int y);
 
 // The traces of one chart (ControllerChart or PlantChart) on a freshly framed

@@ -10,20 +10,6 @@ class QPrinter;
 
 namespace kavlon {
 
-// The clipboard picture: 950 x 1425 pixels, white, W 950, F 12, s 30, m 0.
-inline constexpr int ClipboardWidth = 950;
-inline constexpr int ClipboardHeight = 1425;
-inline constexpr ExportParams ClipboardParams{ClipboardWidth, 12, 30, 0};
-
-// A printed page: F 8, s 130, the margin by orientation, W the printable width.
-inline constexpr int PrintFontSize = 8;
-inline constexpr int PrintSpacing = 130;
-inline constexpr int PrintMarginPortrait = 200;
-inline constexpr int PrintMarginLandscape = 100;
-// The export's spacings are device pixels; at this resolution they give a
-// readable page on any printer.
-inline constexpr int PrintResolution = 600;
-
 QString PrintDocumentName(); // "Kavlon 2 - Regelkreis", the job's name in the queue
 
 // Renders the clipboard picture. The text's point size is taken at `dpi`

@@ -1,27 +1,20 @@
 #include "output/ReadoutText.h"
 
+#include "charts/ExportLayout.h"
+
 namespace kavlon {
 
 QString ParameterReadoutText(Real value, const QString &decimalPoint)
 {
-    if (value == 0)
-        return QStringLiteral("Aus");
-    return GeneralNumberText(value, decimalPoint);
+    return QString::fromStdString(
+        ParameterReadoutWords(value, GeneralNumberText(value, decimalPoint).toStdString()));
 }
 
 QString ControllerTitleText(Real Kr, Real Tn, Real Tv)
 {
-    QString text;
-    if (Kr != 0)
-        text += QLatin1Char('P');
-    if (Tn != 0)
-        text += QLatin1Char('I');
-    if (Tv != 0)
-        text += QLatin1Char('D');
-    text = text.isEmpty() ? QStringLiteral("Kein ") : text + QStringLiteral(" - ");
-    return text + QStringLiteral("Regler");
+    return QString::fromStdString(ControllerTitleWords(Kr, Tn, Tv));
 }
 
-QString HandModeTitleText() { return QStringLiteral("Handregelung"); }
+QString HandModeTitleText() { return QString::fromStdString(HandModeTitleWords()); }
 
 } // namespace kavlon
