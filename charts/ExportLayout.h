@@ -38,6 +38,12 @@ inline constexpr int PrintMarginLandscape = 100;
 // readable page on any printer.
 inline constexpr int PrintResolution = 600;
 
+// The name of a print job, and the captions of the item that switches the
+// document between colour and black and white: it names the other choice.
+inline constexpr const char *PrintDocumentWords = "Kavlon 2 - Regelkreis";
+inline constexpr const char *ToBlackAndWhiteCaption = "&Druck schwarz-weiss";
+inline constexpr const char *ToColourCaption = "&Druck in Farbe";
+
 // How one trace is drawn in the document: in colour a solid pen of width 2 in
 // `colour`; in black and white a black pen of `style` and `width`.
 struct ExportTrace {

@@ -5,6 +5,7 @@
 #include "analysis/CsvWriter.h"
 #include "analysis/FrequencyResponse.h"
 #include "analysis/MeasuredDataTexts.h"
+#include "charts/ExportLayout.h"
 #include "charts/OCurve.h"
 #include "engine/CustomPlant.h"
 #include "engine/LoopState.h"
@@ -282,6 +283,26 @@ public:
         WriteMeasuredRun(session_.Measured(), title, csv);
         return out;
     }
+    // The items of the printed page or the clipboard picture, one a line:
+    // the part (0 text, 1 the controller's chart, 2 the plant's), x, y, width,
+    // height and the text, tab-separated. The page passes the titles and
+    // read-outs as it shows them, as the window reads its panels.
+    std::string ExportLayoutText(int width, int fontSize, int spacing, int margin, int plotLeft,
+                                 bool printInColor, const std::string &controllerTitle,
+                                 const std::string &tv, const std::string &tn,
+                                 const std::string &kr, const std::string &figuresLine) const
+    {
+        ExportWords words =
+            ExportWordsOf(session_.Loop(), controllerTitle, tv, tn, kr, printInColor);
+        words.FiguresLine = figuresLine;
+        std::string out;
+        for (const ExportItem &item : ExportDocumentLayout(
+                 ExportParams{width, fontSize, spacing, margin}, words, plotLeft))
+            out += std::to_string(static_cast<int>(item.part)) + '\t' + std::to_string(item.x)
+                   + '\t' + std::to_string(item.y) + '\t' + std::to_string(item.width) + '\t'
+                   + std::to_string(item.height) + '\t' + item.text + '\n';
+        return out;
+    }
     std::string OptionLabelText() const { return std::string(OptionLabelOf(session_.Loop())); }
     double Value(const std::string &name) const
     {
@@ -536,6 +557,7 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("measuredEmpty", &WebLoop::MeasuredEmpty)
         .function("measuredFileName", &WebLoop::MeasuredFileNameOf)
         .function("measuredCsv", &WebLoop::MeasuredCsv)
+        .function("exportLayout", &WebLoop::ExportLayoutText)
         .function("value", &WebLoop::Value)
         .function("gather", &WebLoop::Gather)
         .function("rows", &WebLoop::Rows)

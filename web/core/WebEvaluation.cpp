@@ -139,7 +139,7 @@ bool WebEvaluation::InPlot(int x, int y) const
     return x >= plotLeft_ && x <= plotRight_ && y >= plotTop_ && y <= plotBottom_;
 }
 
-const std::vector<std::int32_t> &WebEvaluation::ReferencePixels(bool plant)
+const std::vector<std::int32_t> &WebEvaluation::ReferencePixels(bool plant, bool blackAndWhite)
 {
     pixels_.clear();
     if (!HasReference())
@@ -154,11 +154,12 @@ const std::vector<std::int32_t> &WebEvaluation::ReferencePixels(bool plant)
             pixels_.push_back(y);
         }
     });
-    walk.Polyline(line, 0, PointsToPixels(2, ratio_));
+    // Dashed for black and white, as the window prints it.
+    walk.Polyline(line, blackAndWhite ? PointsToPixels(10, ratio_) : 0, PointsToPixels(2, ratio_));
     return pixels_;
 }
 
-const std::vector<std::int32_t> &WebEvaluation::BandPixels()
+const std::vector<std::int32_t> &WebEvaluation::BandPixels(bool blackAndWhite)
 {
     pixels_.clear();
     if (!figuresEnabled_)
@@ -174,16 +175,20 @@ const std::vector<std::int32_t> &WebEvaluation::BandPixels()
         }
     });
     for (const int row : {band.upper, band.lower})
-        walk.Row(row, band.from, plotRight_, 0, PointsToPixels(1, ratio_));
+        walk.Row(row, band.from, plotRight_, blackAndWhite ? PointsToPixels(1, ratio_) : 0,
+                 PointsToPixels(1, ratio_));
     return pixels_;
 }
 
-std::uint32_t WebEvaluation::ReferenceRgb(bool plant, bool onWhite) const
+std::uint32_t WebEvaluation::ReferenceRgb(bool plant, bool onWhite, bool blackAndWhite) const
 {
-    return ReferenceColour(plant, onWhite, false);
+    return ReferenceColour(plant, onWhite, blackAndWhite);
 }
 
-std::uint32_t WebEvaluation::BandRgb(bool onWhite) const { return BandColour(onWhite, false); }
+std::uint32_t WebEvaluation::BandRgb(bool onWhite, bool blackAndWhite) const
+{
+    return BandColour(onWhite, blackAndWhite);
+}
 
 void WebEvaluation::KeepReference()
 {
@@ -228,12 +233,15 @@ emscripten::val View(const std::vector<std::int32_t> &v)
     return emscripten::val(emscripten::typed_memory_view(v.size(), v.data()));
 }
 
-emscripten::val ReferencePixelsView(kavlon::WebEvaluation &e, bool plant)
+emscripten::val ReferencePixelsView(kavlon::WebEvaluation &e, bool plant, bool blackAndWhite)
 {
-    return View(e.ReferencePixels(plant));
+    return View(e.ReferencePixels(plant, blackAndWhite));
 }
 
-emscripten::val BandPixelsView(kavlon::WebEvaluation &e) { return View(e.BandPixels()); }
+emscripten::val BandPixelsView(kavlon::WebEvaluation &e, bool blackAndWhite)
+{
+    return View(e.BandPixels(blackAndWhite));
+}
 
 std::string TableTitle(const kavlon::WebEvaluation &) { return kavlon::FiguresTableTitle; }
 

@@ -59,11 +59,12 @@ public:
     // The pixels (x, y pairs) of what goes behind the traces: the
     // reference's line and the tolerance band, inside the plot; the page
     // draws those where its chart shows the background.
-    const std::vector<std::int32_t> &ReferencePixels(bool plant);
-    const std::vector<std::int32_t> &BandPixels();
+    // Black and white: dashed and dotted, as the printed page shows them.
+    const std::vector<std::int32_t> &ReferencePixels(bool plant, bool blackAndWhite);
+    const std::vector<std::int32_t> &BandPixels(bool blackAndWhite);
     // The overlays' colours (0xRRGGBB) on a white or another background.
-    std::uint32_t ReferenceRgb(bool plant, bool onWhite) const;
-    std::uint32_t BandRgb(bool onWhite) const;
+    std::uint32_t ReferenceRgb(bool plant, bool onWhite, bool blackAndWhite) const;
+    std::uint32_t BandRgb(bool onWhite, bool blackAndWhite) const;
 
     void KeepReference();
     void ClearReference() { reference_ = {}; }

@@ -14,6 +14,7 @@
 #include "app/ToolBarPictures.h"
 #include "charts/ChartCanvas.h"
 #include "charts/ChartFrame.h"
+#include "charts/ExportLayout.h"
 #include "charts/FrequencyPlot.h"
 #include "charts/FrequencyTexts.h"
 #include "charts/NumberText.h"
@@ -315,6 +316,40 @@ int main(int argc, char **argv)
          + std::to_string(LineStylePatterns[static_cast<std::size_t>(PenStyle::Dot)].runs[0]) + ", "
          + std::to_string(LineStylePatterns[static_cast<std::size_t>(PenStyle::Dot)].runs[1]) + "]"
          + ", \"fontFamily\": " + QuotedText(ChartFontFamily()) + "},\n";
+
+    // The printed page and the clipboard picture: their numbers, the traces'
+    // pens, the colour item's captions and its setting.
+    const auto traces = [&](const auto &list) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < list.size(); ++i)
+            out += std::string(i ? ", " : "") + "{\"list\": " + std::to_string(list[i].list)
+                   + ", \"colour\": " + Colour(list[i].colour) + ", \"style\": "
+                   + std::to_string(static_cast<int>(list[i].style)) + ", \"width\": "
+                   + std::to_string(list[i].width) + "}";
+        return out + "]";
+    };
+    std::string patterns = "[";
+    for (std::size_t i = 0; i < LineStylePatterns.size(); ++i) {
+        patterns += i ? ", [" : "[";
+        for (int k = 0; k < LineStylePatterns[i].length; ++k)
+            patterns += std::string(k ? ", " : "")
+                        + std::to_string(LineStylePatterns[i].runs[static_cast<std::size_t>(k)]);
+        patterns += "]";
+    }
+    patterns += "]";
+    j += "\"output\": {\"clipboard\": [" + std::to_string(ClipboardWidth) + ", "
+         + std::to_string(ClipboardHeight) + ", " + std::to_string(ClipboardParams.FontSize) + ", "
+         + std::to_string(ClipboardParams.Spacing) + ", " + std::to_string(ClipboardParams.Margin)
+         + "], \"print\": [" + std::to_string(PrintResolution) + ", "
+         + std::to_string(PrintFontSize) + ", " + std::to_string(PrintSpacing) + ", "
+         + std::to_string(PrintMarginPortrait) + ", " + std::to_string(PrintMarginLandscape)
+         + "], \"documentName\": " + Quoted(PrintDocumentWords) + ", \"toBlackAndWhite\": "
+         + Quoted(ToBlackAndWhiteCaption) + ", \"toColour\": " + Quoted(ToColourCaption)
+         + ", \"colourKey\": " + Quoted(Settings::Druckausgabe.name) + ", \"colourFallback\": "
+         + std::to_string(Settings::Druckausgabe.fallback ? 1 : 0)
+         + ", \"controllerTraces\": " + traces(ControllerExportTraces)
+         + ", \"plantTraces\": " + traces(PlantExportTraces) + ", \"dashPatterns\": " + patterns
+         + "},\n";
 
     j += "\"texts\": {\"off\": " + QuotedText(ParameterReadoutText(0))
          + ", \"handTitle\": " + QuotedText(HandModeTitleText()) + ", \"controllerTitles\": [";

@@ -71,7 +71,11 @@ export class StripCharts {
   }
 
   private get traceColours(): number[] {
-    return this.background === this.facts.chart.white ? this.facts.chart.coloursOnWhite : this.facts.chart.coloursOnBlack;
+    return this.coloursOn(this.background);
+  }
+
+  private coloursOn(background: number): number[] {
+    return background === this.facts.chart.white ? this.facts.chart.coloursOnWhite : this.facts.chart.coloursOnBlack;
   }
 
   private font(ratio: number, bold: boolean): string {
@@ -113,14 +117,15 @@ export class StripCharts {
     loop.setChart(n, g.plotHeight, g.plotBottom, g.zero[0], g.zero[1], ratio, cl, ch, pl, ph);
   }
 
-  private drawFrame(canvas: HTMLCanvasElement, chart: number, g: Geometry): void {
+  private drawFrame(canvas: HTMLCanvasElement, chart: number, g: Geometry, background = this.background,
+    legend = true): void {
     const f = this.facts.chart;
     const c = canvas.getContext('2d');
     if (!c || canvas.width === 0 || canvas.height === 0) return;
     const px = (points: number) => roundEven(points * g.ratio);
     const pen = Math.max(1, px(1));
-    const fore = cssColour(this.foreground);
-    const back = cssColour(this.background);
+    const fore = cssColour(background === f.white ? f.black : f.white);
+    const back = cssColour(background);
     c.fillStyle = back;
     c.fillRect(0, 0, canvas.width, canvas.height);
     c.fillStyle = fore;
@@ -154,10 +159,12 @@ export class StripCharts {
       if (v === 0) g.zero[chart] = d + g.plotTop;
       this.text(c, String(v), g.plotLeft - px(f.valueLabelGap), d + px(f.valueLabelDrop), true, fore, back);
     }
+    // The printed page names the traces in its text lines instead.
+    if (!legend) return;
     c.font = this.font(g.ratio, true);
-    const legend: LegendLetter[] = chart === PLANT ? f.plantLegend : f.controllerLegend;
-    for (const l of legend) {
-      const colour = l.slot < 0 ? l.colour : this.traceColours[l.slot];
+    const letters: LegendLetter[] = chart === PLANT ? f.plantLegend : f.controllerLegend;
+    for (const l of letters) {
+      const colour = l.slot < 0 ? l.colour : this.coloursOn(background)[l.slot];
       this.text(c, l.text, g.plotRight + px(f.legendGap), g.plotTop + px(l.below), true, cssColour(colour), back);
     }
   }
@@ -227,7 +234,61 @@ export class StripCharts {
     }
   }
 
-  private drawLabels(c: CanvasRenderingContext2D, labels: string, xs: Int32Array, g: Geometry): void {
+  // One chart as the printed page and the clipboard picture show it, on a
+  // new canvas of the live image's size: the frame black on white, the
+  // traces copied over it (solid pens of width 2 in their colours, or black
+  // pens in their line styles), and the running time scale in black.
+  paperChart(loop: WebLoop, chart: number, inColour: boolean): HTMLCanvasElement {
+    const canvas = document.createElement('canvas');
+    const g = this.geometry;
+    if (!g) return canvas;
+    canvas.width = g.width;
+    canvas.height = g.height;
+    const f = this.facts.chart;
+    this.drawFrame(canvas, chart, g, f.white, false);
+    const c = canvas.getContext('2d');
+    if (!c || g.width === 0 || g.height === 0) return canvas;
+    const count = loop.gather();
+    const stride = loop.stride();
+    const rows = loop.rows();
+    const marks = loop.marks();
+    const shift = g.plotLeft + roundEven((stride - 1 - count) * g.pxPerSample);
+    const xs = new Int32Array(count);
+    for (let i = 0; i < count; ++i) xs[i] = shift + roundEven(i * g.pxPerSample);
+    const px = (points: number) => Math.max(1, roundEven(points * g.ratio));
+    const out = this.facts.output;
+    c.lineCap = 'butt';
+    c.lineJoin = 'round';
+    for (const t of chart === PLANT ? out.plantTraces : out.controllerTraces) {
+      c.strokeStyle = cssColour(inColour ? t.colour : f.black);
+      c.lineWidth = px(inColour ? 2 : t.width);
+      c.setLineDash(inColour ? [] : out.dashPatterns[t.style].map(px));
+      c.beginPath();
+      let open = false;
+      for (let i = 0; i < count; ++i) {
+        const y = rows[t.list * stride + i];
+        if (y === -2147483648) { open = false; continue; }
+        if (open) c.lineTo(xs[i], y);
+        else c.moveTo(xs[i], y);
+        open = true;
+      }
+      c.stroke();
+    }
+    c.setLineDash([]);
+    c.fillStyle = cssColour(f.black);
+    const topBase = 2 * chart * stride;
+    for (let i = 0; i < count; ++i) {
+      const top = marks[topBase + i];
+      const bottom = marks[topBase + stride + i];
+      if (top === 0 && bottom === 0) continue;
+      c.fillRect(xs[i], Math.min(top, bottom), px(1), Math.abs(bottom - top));
+    }
+    this.drawLabels(c, loop.labels(), xs, g, f.white);
+    return canvas;
+  }
+
+  private drawLabels(c: CanvasRenderingContext2D, labels: string, xs: Int32Array, g: Geometry,
+    background = this.background): void {
     if (!labels) return;
     const f = this.facts.chart;
     const px = (points: number) => roundEven(points * g.ratio);
@@ -235,8 +296,8 @@ export class StripCharts {
     c.textBaseline = 'top';
     const fontPx = Math.max(1, px(f.fontPixels));
     const top = g.boundsBottom - px(f.scaleLabelRise) - fontPx;
-    const back = cssColour(this.background);
-    const fore = cssColour(this.foreground);
+    const back = cssColour(background);
+    const fore = cssColour(background === f.white ? f.black : f.white);
     for (const line of labels.split('\n')) {
       if (!line) continue;
       const [index, seconds, mode] = line.split('\t');

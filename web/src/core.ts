@@ -48,6 +48,8 @@ export interface WebLoop {
   measuredEmpty(): boolean;
   measuredFileName(stamp: string): string;
   measuredCsv(german: boolean, date: string): string;
+  exportLayout(width: number, fontSize: number, spacing: number, margin: number, plotLeft: number,
+    printInColor: boolean, controllerTitle: string, tv: string, tn: string, kr: string, figuresLine: string): string;
   value(name: string): number;
   gather(): number;
   rows(): Int32Array;

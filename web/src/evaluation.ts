@@ -32,10 +32,10 @@ export interface WebEvaluation {
   readout(plant: boolean): string;
   figuresBox(): string;
   figuresLine(): string;
-  referencePixels(plant: boolean): Int32Array;
-  bandPixels(): Int32Array;
-  referenceRgb(plant: boolean, onWhite: boolean): number;
-  bandRgb(onWhite: boolean): number;
+  referencePixels(plant: boolean, blackAndWhite: boolean): Int32Array;
+  bandPixels(blackAndWhite: boolean): Int32Array;
+  referenceRgb(plant: boolean, onWhite: boolean, blackAndWhite: boolean): number;
+  bandRgb(onWhite: boolean, blackAndWhite: boolean): number;
   keepReference(): void;
   clearReference(): void;
   hasReference(): boolean;
@@ -59,6 +59,10 @@ const menuFacts = (facts as unknown as { evaluation: MenuFacts }).evaluation;
 const LONG_PRESS_MS = 500;
 const LONG_PRESS_SLOP = 8;
 const CHARTS = ['ReglerImage', 'RegelstreckeImage'] as const;
+
+// How the overlays look on the printed page and the clipboard picture: on
+// white, in black and white or in colour, the layer behind the traces given.
+export interface PaperLook { blackAndWhite: boolean; under: CanvasRenderingContext2D }
 
 // What the overlays showed last, for the browser tests and assistive tools.
 export interface Shown { figures: string[]; readouts: [string[], string[]] }
@@ -374,13 +378,24 @@ export class EvaluationMenu {
     }
   }
 
-  private paint(c: CanvasRenderingContext2D, chartCanvas: HTMLCanvasElement, plant: boolean): void {
+  // The overlays of one chart of the printed page or the clipboard picture,
+  // at the live charts' geometry: `over` gets the cursors and boxes, the
+  // look's layer the reference and the band. False when nothing shows.
+  paintPaper(plant: boolean, over: CanvasRenderingContext2D, chartCanvas: HTMLCanvasElement, look: PaperLook): boolean {
+    if (!this.charts.geometry || !this.core.showsAnything()) return false;
+    this.paint(over, chartCanvas, plant, look);
+    return true;
+  }
+
+  private paint(c: CanvasRenderingContext2D, chartCanvas: HTMLCanvasElement, plant: boolean, paper?: PaperLook): void {
     const g = this.charts.geometry;
     if (!g) return;
     const pt = (points: number) => roundEven(points * g.ratio);
-    const onWhite = this.charts.background === facts.chart.white;
-    const fore = cssColour(this.charts.foreground);
-    const back = cssColour(this.charts.background);
+    // Paper is white, as the window prints it.
+    const onWhite = paper ? true : this.charts.background === facts.chart.white;
+    const bw = paper?.blackAndWhite ?? false;
+    const fore = cssColour(paper ? facts.chart.black : this.charts.foreground);
+    const back = cssColour(paper ? facts.chart.white : this.charts.background);
     const fontPx = Math.max(1, pt(facts.chart.fontPixels));
     c.font = `${fontPx}px "${facts.chart.fontFamily}", Arial, Helvetica, sans-serif`;
     c.textBaseline = 'alphabetic';
@@ -391,15 +406,15 @@ export class EvaluationMenu {
 
     // Behind the traces: the reference and the band, where the chart is bare.
     // Copies: the core reuses the memory behind these views.
-    const reference = this.core.referencePixels(plant).slice();
-    const band = plant && this.core.figuresEnabled() ? this.core.bandPixels().slice() : new Int32Array(0);
+    const reference = this.core.referencePixels(plant, bw).slice();
+    const band = plant && this.core.figuresEnabled() ? this.core.bandPixels(bw).slice() : new Int32Array(0);
     const legend = reference.length > 0 ? this.core.referenceLegend(plant) : '';
-    const under = this.behinds[plant ? 1 : 0].getContext('2d');
+    const under = paper ? paper.under : this.behinds[plant ? 1 : 0].getContext('2d');
     if ((reference.length || band.length) && under) {
       under.font = c.font;
-      this.behind(under, reference, this.core.referenceRgb(plant, onWhite), band,
-        this.core.bandRgb(onWhite), legend, plot, pt, ascent);
-      chartCanvas.style.mixBlendMode = onWhite ? 'multiply' : 'screen';
+      this.behind(under, reference, this.core.referenceRgb(plant, onWhite, bw), band,
+        this.core.bandRgb(onWhite, bw), legend, plot, pt, ascent);
+      if (!paper) chartCanvas.style.mixBlendMode = onWhite ? 'multiply' : 'screen';
     }
 
     // Over the traces: the cursor lines, the figures box, the read-out box.
@@ -435,7 +450,7 @@ export class EvaluationMenu {
         keepInside(box, image);
         drawBox(c, box, lines, fore, back, pt, ascent, lineHeight);
         figures = box;
-        this.shown.figures = lines;
+        if (!paper) this.shown.figures = lines;
       }
     }
     const readout = this.core.readout(plant).split('\n').filter((l) => l);
@@ -448,7 +463,7 @@ export class EvaluationMenu {
       if (figures && intersects(box, figures)) box.top = figures.top + figures.height + pt(4) - 1;
       keepInside(box, image);
       drawBox(c, box, readout, fore, back, pt, ascent, lineHeight);
-      this.shown.readouts[plant ? 1 : 0] = readout;
+      if (!paper) this.shown.readouts[plant ? 1 : 0] = readout;
     }
   }
 

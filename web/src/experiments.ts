@@ -18,7 +18,7 @@ export interface ExperimentHost {
 
 const pad = (n: number, width = 2) => String(n).padStart(width, '0');
 
-function download(name: string, text: string, type: string): void {
+export function download(name: string, text: BlobPart, type: string): void {
   const url = URL.createObjectURL(new Blob([text], { type }));
   const a = document.createElement('a');
   a.href = url;

@@ -24,6 +24,7 @@ export interface Control {
   picture?: string;
 }
 
+export interface ExportTrace { list: number; colour: number; style: number; width: number }
 export interface LegendLetter { text: string; slot: number; colour: number; below: number }
 
 export interface Facts {
@@ -63,6 +64,12 @@ export interface Facts {
     controllerLegend: LegendLetter[]; plantLegend: LegendLetter[]; white: number; black: number;
     coloursOnWhite: number[]; coloursOnBlack: number[]; defaultTimeAxis: number; fontPixels: number; fontFamily: string;
     dotPattern: [number, number];
+  };
+  output: {
+    clipboard: [number, number, number, number, number]; // width, height, font size, spacing, margin
+    print: [number, number, number, number, number]; // dpi, font size, spacing, margins portrait, landscape
+    documentName: string; toBlackAndWhite: string; toColour: string; colourKey: string; colourFallback: number;
+    controllerTraces: ExportTrace[]; plantTraces: ExportTrace[]; dashPatterns: number[][];
   };
   texts: { off: string; handTitle: string; controllerTitles: string[] };
   timing: { resetPeriod: number; repeatDelay: number; repeatInterval: number };

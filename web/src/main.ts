@@ -13,6 +13,8 @@ import { HelpPanel } from './help';
 import type { Control } from './facts';
 import { plainCaption, timeAxes } from './facts';
 import { offerInstallation } from './offline';
+import { OutputMenu } from './output';
+import { keyboardMenus } from './menubar';
 import { loadSettings, storeSetting, storeText } from './settings';
 import './style.css';
 
@@ -77,6 +79,8 @@ class KavlonPage {
   private readonly experiments: ExperimentMenu;
   private helpPanel: HelpPanel | null = null;
   private readonly frequency: FrequencyView;
+  readonly output: OutputMenu;
+  private colourItem: HTMLButtonElement | null = null;
   // What an experiment's start does through the page's own commands.
   private readonly frontEnd: ExperimentFrontEnd = {
     choosePlant: (index) => this.selectPlant(index),
@@ -102,6 +106,11 @@ class KavlonPage {
     const plantCanvas = this.elements.get('RegelstreckeImage') as HTMLCanvasElement;
     this.charts = new StripCharts(facts, controllerCanvas, plantCanvas);
     this.evaluation = new EvaluationMenu(loop, this.charts, document.getElementById('menu') as HTMLElement);
+    this.output = new OutputMenu(loop, this.charts, this.evaluation, {
+      controllerTitle: () => this.elements.get('ReglerLabelPanel')?.querySelector('span')?.textContent ?? '',
+      readOut: (value) => this.spins.find((spin) => spin.value === value)?.readOut.textContent ?? '',
+    });
+    if (this.colourItem) this.output.setColourItem(this.colourItem);
     this.applySettings();
     this.resize();
     this.showAll();
@@ -175,6 +184,8 @@ class KavlonPage {
       b.addEventListener('click', () => this.startStop());
     } else if (c.name === 'ResetButton') {
       b.addEventListener('click', () => this.reset());
+    } else if (c.name === 'PrintButton') {
+      b.addEventListener('click', () => this.output.print());
     } else {
       // Leaving, printing and the help belong to the desktop window for now.
       b.disabled = true;
@@ -308,6 +319,13 @@ class KavlonPage {
       options.push(item);
     }
     options.push(this.menuItem('BackgroundColor', 'menuitemcheckbox', () => this.toggleBackground()));
+    const optionsSeparator = document.createElement('div');
+    optionsSeparator.setAttribute('role', 'separator');
+    this.colourItem = this.menuItem('ExportColor', 'menuitem', () => this.output.toggleColour());
+    options.push(optionsSeparator, this.colourItem);
+    // The browser's print dialog chooses and sets up the printer.
+    const output = [this.menuItem('Copy', 'menuitem', () => this.output.copy()),
+      this.menuItem('Print', 'menuitem', () => this.output.print())];
     const reset = this.menuItem('Reset', 'menuitem', () => this.reset());
     reset.title = facts.menu.Reset.hint;
     const experiments = this.experiments.items((name, run) => this.menuItem(name, 'menuitem', run));
@@ -322,7 +340,7 @@ class KavlonPage {
     separator.setAttribute('role', 'separator');
     const evaluation = [this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open()), separator,
       topic('HelpOnEvaluation'), topic('HelpOnTuning'), topic('HelpOnFrequency')];
-    bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('AuswertungMenu', evaluation),
+    bar.append(menu('RegelStreckeMenu', plants), reset, menu('Ausgabe', output), menu('Optionen', options), menu('AuswertungMenu', evaluation),
       menu('VersuchMenu', experiments), menu('HilfeMenu', help));
     // Context help: a right click (or a long press) on a title panel or chart.
     this.client.addEventListener('contextmenu', (e) => {
@@ -335,6 +353,7 @@ class KavlonPage {
     document.addEventListener('click', (e) => {
       for (const details of menus) if (!details.contains(e.target as Node)) details.open = false;
     });
+    keyboardMenus(bar);
   }
 
   private menuItem(name: string, role: string, run: () => void): HTMLButtonElement {
@@ -396,6 +415,19 @@ class KavlonPage {
     }
     // Other keys typed into a dialog belong to it, not to the loop.
     if (e.target instanceof Element && e.target.closest('dialog')?.open) return;
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey && (e.key === 'p' || e.key === 'P')) {
+      e.preventDefault();
+      this.output.print();
+      return;
+    }
+    // Ctrl+C copies the picture unless text is chosen or typed into.
+    const typing = e.target instanceof HTMLInputElement || e.target instanceof HTMLTextAreaElement;
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey && (e.key === 'c' || e.key === 'C')
+      && !typing && (window.getSelection()?.isCollapsed ?? true)) {
+      e.preventDefault();
+      this.output.copy();
+      return;
+    }
     if (e.key === ' ' && !(e.target instanceof HTMLButtonElement && e.target.closest('#menu'))) {
       e.preventDefault();
       this.startStop();

@@ -8,6 +8,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 const root = resolve(fileURLToPath(import.meta.url), '../../..');
@@ -430,7 +431,7 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   });
   const refCount = () => hook(page, () => {
     const e = window.__kavlon.evaluation.core;
-    const rgb = e.referenceRgb(true, true);
+    const rgb = e.referenceRgb(true, true, false);
     const o = document.querySelector('[data-behind="RegelstreckeImage"]');
     const d = o.getContext('2d').getImageData(0, 0, o.width, o.height).data;
     let n = 0;
@@ -475,6 +476,63 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   check(rows === 172800, `the recording keeps 172,800 ticks (${rows})`);
   check(notices.length === 1 && /172\.800/.test(notices[0]), `one notice that the recording is full (${notices.length})`);
   check(await hook(page, () => window.__kavlon.loop.tickCount()) === 180000, 'the loop runs on past the bound');
+  check(errors.length === 0, `no page errors: ${errors.join('; ')}`);
+  await context.close();
+}
+
+{
+  // Ausgabe: Ctrl+C puts the 950 x 1425 picture on the clipboard with y in
+  // navy on the upper chart and x in red on the lower one, none of it after
+  // "Druck schwarz-weiss"; the printed PDF is one page with both charts as
+  // images of the live charts' size; the menu bar works by keyboard.
+  const { context, page, errors } = await open();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await hook(page, () => { window.__kavlon.tick(150); window.__kavlon.page.drawCharts(); });
+  const colours = async () => {
+    await page.locator('body').click({ position: { x: 5, y: 790 } });
+    await page.keyboard.press('Control+c');
+    return hook(page, async () => {
+      await window.__kavlon.page.output.lastCopy;
+      const blob = await (await navigator.clipboard.read())[0].getType('image/png');
+      const bmp = await createImageBitmap(blob);
+      const c = new OffscreenCanvas(bmp.width, bmp.height).getContext('2d');
+      c.drawImage(bmp, 0, 0);
+      const rects = window.__kavlon.loop.exportLayout(950, 12, 30, 0, 42, true, '', '', '', '', '').split('\n')
+        .filter((l) => /^[12]\t/.test(l)).map((l) => l.split('\t').slice(1, 5).map(Number));
+      const count = ([x, y, w, h], rgb) => {
+        const d = c.getImageData(x, y, w, h).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) n += Math.abs(d[i] - rgb[0]) + Math.abs(d[i + 1] - rgb[1]) + Math.abs(d[i + 2] - rgb[2]) < 60 ? 1 : 0;
+        return n;
+      };
+      return { size: [bmp.width, bmp.height], navy: count(rects[0], [0, 0, 128]), red: count(rects[1], [255, 0, 0]), redAbove: count(rects[0], [255, 0, 0]) };
+    });
+  };
+  const inColour = await colours();
+  check(inColour.size.join('x') === '950x1425' && inColour.navy > 200 && inColour.red > 200, `clipboard picture in colour (${JSON.stringify(inColour)})`);
+  await page.locator('summary', { hasText: 'Optionen' }).click();
+  await page.getByRole('menuitem', { name: 'Druck schwarz-weiss' }).click();
+  const blackAndWhite = await colours();
+  check(blackAndWhite.navy + blackAndWhite.red + blackAndWhite.redAbove === 0 && inColour.redAbove > 0, `black and white has no colour (${JSON.stringify(blackAndWhite)})`);
+  await page.locator('summary', { hasText: 'Optionen' }).click();
+  await page.getByRole('menuitem', { name: 'Druck in Farbe' }).click();
+
+  const pdf = (await page.pdf({ format: 'A4' })).toString('latin1');
+  const g = await hook(page, () => window.__kavlon.geometry());
+  const images = [...pdf.matchAll(/\/Subtype \/Image\s*\/Width (\d+)\s*\/Height (\d+)[^>]*\/Length (\d+)>> stream\r?\n/g)]
+    .map((m) => ({ size: `${m[1]}x${m[2]}`, pixels: inflateSync(Buffer.from(pdf.slice(m.index + m[0].length, m.index + m[0].length + Number(m[3])), 'latin1')) }));
+  const has = (pixels, rgb) => { for (let i = 0; i + 2 < pixels.length; i += 3) if (pixels[i] === rgb[0] && pixels[i + 1] === rgb[1] && pixels[i + 2] === rgb[2]) return true; return false; };
+  check((pdf.match(/\/Type \/Page\b/g) ?? []).length === 1 && images.length === 2 && images.every((i) => i.size === `${g.width}x${g.height}`)
+    && has(images[0].pixels, [0, 0, 128]) && has(images[1].pixels, [255, 0, 0]), `printed page with both charts (${images.map((i) => i.size)})`);
+
+  await page.keyboard.press('F10');
+  for (let i = 0; i < 2; ++i) await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowDown');
+  const focused = await hook(page, () => document.activeElement?.textContent);
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+  const left = await hook(page, () => !document.getElementById('menu').contains(document.activeElement) && !document.querySelector('#menu details[open]'));
+  check(/^Kopieren/.test(focused ?? '') && left, `F10, arrows and Esc work the menus (${focused}, ${left})`);
   check(errors.length === 0, `no page errors: ${errors.join('; ')}`);
   await context.close();
 }
