@@ -49,8 +49,8 @@ void OutputMenu::SetInColor(bool on)
 {
     inColor_ = on;
     if (controls_)
-        controls_->ExportColor->setText(inColor_ ? QStringLiteral("&Druck schwarz-weiss")
-                                                 : QStringLiteral("&Druck in Farbe"));
+        controls_->ExportColor->setText(
+            QString::fromUtf8(inColor_ ? ToBlackAndWhiteCaption : ToColourCaption));
 }
 
 void OutputMenu::ColorCommand()
