@@ -14,6 +14,7 @@ import type { Control } from './facts';
 import { plainCaption, timeAxes } from './facts';
 import { offerInstallation } from './offline';
 import { loadSettings, storeSetting, storeText } from './settings';
+import { StepTestMenu } from './steptest';
 import './style.css';
 
 const MESSAGE_NO_WASM =
@@ -77,6 +78,7 @@ class KavlonPage {
   private readonly experiments: ExperimentMenu;
   private helpPanel: HelpPanel | null = null;
   private readonly frequency: FrequencyView;
+  private readonly stepTest: StepTestMenu;
   // What an experiment's start does through the page's own commands.
   private readonly frontEnd: ExperimentFrontEnd = {
     choosePlant: (index) => this.selectPlant(index),
@@ -102,6 +104,9 @@ class KavlonPage {
     const plantCanvas = this.elements.get('RegelstreckeImage') as HTMLCanvasElement;
     this.charts = new StripCharts(facts, controllerCanvas, plantCanvas);
     this.evaluation = new EvaluationMenu(loop, this.charts, document.getElementById('menu') as HTMLElement);
+    this.stepTest = new StepTestMenu(loop, this.charts, {
+      run: () => { if (!this.running) this.startStop(); }, changed: () => this.afterCommand(),
+    });
     this.applySettings();
     this.resize();
     this.showAll();
@@ -320,7 +325,8 @@ class KavlonPage {
     ];
     const separator = document.createElement('div');
     separator.setAttribute('role', 'separator');
-    const evaluation = [this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open()), separator,
+    const evaluation = [this.menuItem('Sprungantwort', 'menuitem', () => this.stepTest.open()),
+      this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open()), separator,
       topic('HelpOnEvaluation'), topic('HelpOnTuning'), topic('HelpOnFrequency')];
     bar.append(menu('RegelStreckeMenu', plants), reset, menu('Optionen', options), menu('AuswertungMenu', evaluation),
       menu('VersuchMenu', experiments), menu('HilfeMenu', help));
@@ -653,6 +659,7 @@ class KavlonPage {
       const t0 = performance.now();
       this.charts.draw(this.loop);
       this.evaluation.draw();
+      this.stepTest.draw();
       const t1 = performance.now();
       if (this.stats.drawMs.length >= 1000) this.stats.drawMs.shift();
       this.stats.drawMs.push(t1 - t0);
@@ -664,6 +671,7 @@ class KavlonPage {
 
   tick(): void {
     this.loop.tick();
+    this.stepTest.afterTick();
     // An experiment's scheduled stop pauses the timer, as the Stop button.
     if (this.loop.takeStop()) this.stop();
     const full = this.loop.takeFullNotice();
@@ -693,6 +701,7 @@ class KavlonPage {
   drawCharts(): void {
     this.charts.draw(this.loop);
     this.evaluation.draw();
+    this.stepTest.draw();
     this.dirty = false;
   }
 
