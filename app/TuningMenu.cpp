@@ -5,12 +5,15 @@
 #include "app/TuningMapDialog.h"
 #include "app/WindowServices.h"
 #include "charts/Evaluation.h"
+#include "charts/EvaluationText.h"
 #include "charts/NumberText.h"
 #include "charts/StepTestOverlay.h"
+#include "charts/StepTestWords.h"
 #include "engine/PlantTable.h"
 #include "session/LoopSession.h"
 
 #include <QAction>
+#include <QLocale>
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -21,11 +24,12 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <string_view>
 
 namespace kavlon {
 
 TuningMenu::TuningMenu(LoopSession &session, WindowServices &window)
-    : session_(session), window_(window), rest_(session.Loop().x)
+    : session_(session), window_(window), run_(session)
 {
 }
 
@@ -48,29 +52,29 @@ void TuningMenu::StepTestCommand()
 {
     if (!input_) {
         auto *dialog = new QDialog(window_.DialogParent());
-        dialog->setWindowTitle(QStringLiteral("Sprungantwort auswerten"));
+        namespace t = step_test_texts;
+        const auto text = [](std::string_view words) {
+            return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
+        };
+        dialog->setWindowTitle(text(t::InputTitle));
         auto *layout = new QVBoxLayout(dialog);
         auto *explain = new QLabel(
-            QStringLiteral("Die Regelung geht in den Handbetrieb, und die Stellgröße springt "
-                           "beim nächsten Takt auf y1. Aufgenommen wird, bis x eingeschwungen "
-                           "ist, höchstens %1 s.")
-                .arg(FormatCount(StepTestSeconds)),
-            dialog);
+            QString::fromStdString(StepInputWords(LocaleNumberWords(QLocale()))), dialog);
         explain->setWordWrap(true);
         layout->addWidget(explain);
         auto *form = new QFormLayout;
         auto *value = new QSpinBox(dialog);
         const SpinRange r = RangeOf(SpinValue::y);
         value->setRange(static_cast<int>(r.lo), static_cast<int>(r.hi));
-        form->addRow(QStringLiteral("Neue Stellgröße y1 (0 … 100):"), value);
+        form->addRow(text(t::InputLabel), value);
         layout->addLayout(form);
         auto *note = new QLabel(dialog);
         note->setWordWrap(true);
         layout->addWidget(note);
         auto *buttons =
             new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+        buttons->button(QDialogButtonBox::Ok)->setText(text(t::Ok));
+        buttons->button(QDialogButtonBox::Cancel)->setText(text(t::Cancel));
         layout->addWidget(buttons);
         QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
         QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [this] {
@@ -101,25 +105,11 @@ void TuningMenu::StepTestCommand()
 
 bool TuningMenu::StartStepTest(Real y1, QString &refusal)
 {
-    const SpinRange r = RangeOf(SpinValue::y);
-    y1 = Clamp(y1, r.lo, r.hi);
-    // Manual mode keeps y at the controller's last output: that is y0.
-    const Real y0 = session_.Loop().y;
-    if (y1 == y0) {
-        refusal = QStringLiteral("y1 muss sich von der jetzigen Stellgröße y0 = %1 "
-                                 "unterscheiden.")
-                      .arg(FormatFixed(y0, 0));
+    Real y0 = 0;
+    if (!run_.Start(y1, y0)) {
+        refusal = QString::fromStdString(StepRefusalWords(y0, LocaleNumberWords(QLocale())));
         return false;
     }
-    applying_ = true;
-    session_.SetHandMode(true);
-    const LoopState &s = session_.Loop();
-    critical_ = CriticalGainOf(s);
-    recorder_.emplace(s.TickCount, s.x, s.y, y1,
-                      SelfRegulating(s),
-                      rest_.AtRest());
-    session_.LimitValue(SpinValue::y, y1);
-    applying_ = false;
     if (!window_.Running())
         window_.StartStopClick();
     window_.RepaintCharts();
@@ -128,43 +118,35 @@ bool TuningMenu::StartStepTest(Real y1, QString &refusal)
 
 void TuningMenu::AfterTick()
 {
-    rest_.Add(session_.Loop().x);
-    if (!Recording())
-        return;
-    recorder_->Add(session_.Loop().x);
-    if (recorder_->Done())
+    if (run_.AfterTick())
         Finish();
 }
 
 void TuningMenu::LoopChanged()
 {
-    if (applying_ || !Recording())
-        return;
-    recorder_->Stop();
-    Finish();
+    if (run_.LoopChanged())
+        Finish();
 }
 
 void TuningMenu::Restarted()
 {
-    rest_.Restart(session_.Loop().x);
-    recorder_.reset();
+    run_.Restarted();
     if (input_)
         input_->reject();
 }
 
 std::optional<StepIdentification> TuningMenu::Identification() const
 {
-    if (!recorder_)
-        return std::nullopt;
-    return recorder_->Evaluate();
+    return run_.Identification();
 }
 
 void TuningMenu::PaintPlantChart(QPainter &painter) const
 {
-    if (!recorder_)
+    const std::optional<StepIdentification> id = run_.Identification();
+    if (!id)
         return;
-    PaintStepTest(painter, window_.Charts(), window_.ChartEvaluation().NewestTick(),
-                  recorder_->Evaluate(), Recording());
+    PaintStepTest(painter, window_.Charts(), window_.ChartEvaluation().NewestTick(), *id,
+                  Recording());
 }
 
 void TuningMenu::Finish()
@@ -172,13 +154,13 @@ void TuningMenu::Finish()
     if (!result_)
         result_ =
             new StepResultDialog(window_.DialogParent(), [this](const TuningSuggestion &row) { Take(row); });
-    result_->Show(recorder_->Evaluate(), critical_);
+    result_->Show(*run_.Identification(), run_.Critical());
     window_.RepaintCharts();
 }
 
 void TuningMenu::Take(const TuningSuggestion &row)
 {
-    session_.TakeControllerValues(row.krSet, row.tnSet, row.tvSet);
+    run_.Take(row);
 }
 
 void TuningMenu::MapCommand()

@@ -2,6 +2,7 @@
 
 #include "analysis/FrequencyResponse.h"
 #include "analysis/StepResponse.h"
+#include "session/StepTestRun.h"
 
 #include <QPointer>
 #include <QString>
@@ -57,7 +58,7 @@ public:
     // The drawing over the plant chart; nothing when no test was made.
     void PaintPlantChart(QPainter &painter) const;
 
-    bool Recording() const { return recorder_ && !recorder_->Done(); }
+    bool Recording() const { return run_.Recording(); }
     std::optional<StepIdentification> Identification() const;
 
     QDialog *InputDialog() const;
@@ -71,10 +72,7 @@ private:
 
     LoopSession &session_;
     WindowServices &window_;
-    RestWatch rest_; // x before a step test: was the plant at rest?
-    std::optional<StepTestRecorder> recorder_;
-    CriticalGain critical_; // of the loop the step test runs on
-    bool applying_ = false; // the test's own changes are no operator change
+    StepTestRun run_;
     QPointer<QDialog> input_;
     QPointer<QSpinBox> inputValue_;
     QPointer<QLabel> inputNote_;

@@ -16,6 +16,7 @@
 #include "session/ExperimentRun.h"
 #include "session/LoopSession.h"
 #include "web/core/WebEvaluation.h"
+#include "web/core/WebStepTest.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -143,6 +144,7 @@ public:
     void Tick()
     {
         session_.Tick();
+        stepTest_.AfterTick();
         run_.AfterTick(session_.Loop().TickCount);
     }
     void Reset() { session_.Reset(); }
@@ -376,6 +378,8 @@ public:
     int Stride() const { return windowLength_ + 1; }
     // The menu "Auswertung" over this loop and its sample window.
     WebEvaluation *Evaluation() { return &evaluation_; }
+    // "Sprungantwort auswerten…" on this loop, drawn over its plant chart.
+    WebStepTest *StepTest() { return &stepTest_; }
 
     void Restarted(const LoopState &s) override
     {
@@ -499,6 +503,7 @@ private:
     std::vector<double> preview_;
     ChartLists lists_;
     WebEvaluation evaluation_{session_, lists_};
+    WebStepTest stepTest_{session_, evaluation_};
     int windowLength_{DefaultTimeAxisLength};
     int plotHeight_{0};
     int plotBottom_{0};
@@ -570,5 +575,6 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("frequencyFigures", &WebLoop::FrequencyFigures)
         .function("frequencyAt", &WebLoop::FrequencyAt)
         .function("oscillate", &WebLoop::Oscillate)
-        .function("evaluation", &WebLoop::Evaluation, emscripten::allow_raw_pointers());
+        .function("evaluation", &WebLoop::Evaluation, emscripten::allow_raw_pointers())
+        .function("stepTest", &WebLoop::StepTest, emscripten::allow_raw_pointers());
 }

@@ -80,12 +80,18 @@ public:
 
     int NewestTick() const { return newestTick_; }
 
+    // Where the charts' samples and plot are, for other overlays over them:
+    // the sample window, a value's row on the controller or plant chart, the
+    // plot's edges (left, top, right, bottom) and the pixels per point.
+    SampleWindow Window() const;
+    std::int32_t Row(bool plant, Real value) const;
+    std::array<int, 4> Plot() const { return {plotLeft_, plotTop_, plotRight_, plotBottom_}; }
+    double Ratio() const { return ratio_; }
+
     void Restarted(const LoopState &s) override;
     void Ticked(const LoopState &s) override { newestTick_ = s.TickCount + 1; }
 
 private:
-    SampleWindow Window() const;
-    std::int32_t Row(bool plant, Real value) const;
     std::optional<std::int32_t> ShownCursor(int which) const;
     bool InPlot(int x, int y) const;
 

@@ -16,6 +16,7 @@ import { offerInstallation } from './offline';
 import { OutputMenu } from './output';
 import { keyboardMenus } from './menubar';
 import { loadSettings, storeSetting, storeText } from './settings';
+import { StepTestMenu } from './steptest';
 import './style.css';
 
 const MESSAGE_NO_WASM =
@@ -81,6 +82,7 @@ class KavlonPage {
   private readonly frequency: FrequencyView;
   readonly output: OutputMenu;
   private colourItem: HTMLButtonElement | null = null;
+  private readonly stepTest: StepTestMenu;
   // What an experiment's start does through the page's own commands.
   private readonly frontEnd: ExperimentFrontEnd = {
     choosePlant: (index) => this.selectPlant(index),
@@ -111,6 +113,9 @@ class KavlonPage {
       readOut: (value) => this.spins.find((spin) => spin.value === value)?.readOut.textContent ?? '',
     });
     if (this.colourItem) this.output.setColourItem(this.colourItem);
+    this.stepTest = new StepTestMenu(loop, this.charts, {
+      run: () => { if (!this.running) this.startStop(); }, changed: () => this.afterCommand(),
+    });
     this.applySettings();
     this.resize();
     this.showAll();
@@ -338,7 +343,8 @@ class KavlonPage {
     ];
     const separator = document.createElement('div');
     separator.setAttribute('role', 'separator');
-    const evaluation = [this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open()), separator,
+    const evaluation = [this.menuItem('Sprungantwort', 'menuitem', () => this.stepTest.open()),
+      this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open()), separator,
       topic('HelpOnEvaluation'), topic('HelpOnTuning'), topic('HelpOnFrequency')];
     bar.append(menu('RegelStreckeMenu', plants), reset, menu('Ausgabe', output), menu('Optionen', options), menu('AuswertungMenu', evaluation),
       menu('VersuchMenu', experiments), menu('HilfeMenu', help));
@@ -685,6 +691,7 @@ class KavlonPage {
       const t0 = performance.now();
       this.charts.draw(this.loop);
       this.evaluation.draw();
+      this.stepTest.draw();
       const t1 = performance.now();
       if (this.stats.drawMs.length >= 1000) this.stats.drawMs.shift();
       this.stats.drawMs.push(t1 - t0);
@@ -696,6 +703,7 @@ class KavlonPage {
 
   tick(): void {
     this.loop.tick();
+    this.stepTest.afterTick();
     // An experiment's scheduled stop pauses the timer, as the Stop button.
     if (this.loop.takeStop()) this.stop();
     const full = this.loop.takeFullNotice();
@@ -725,6 +733,7 @@ class KavlonPage {
   drawCharts(): void {
     this.charts.draw(this.loop);
     this.evaluation.draw();
+    this.stepTest.draw();
     this.dirty = false;
   }
 

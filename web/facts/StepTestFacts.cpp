@@ -1,0 +1,44 @@
+// The step test's captions for the page's facts, from their one home.
+#include "web/facts/StepTestFacts.h"
+
+#include "charts/StepTestWords.h"
+
+#include <string_view>
+#include <utility>
+
+namespace kavlon {
+
+namespace {
+
+// A JSON string of UTF-8 text without control characters.
+std::string Json(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string StepTestFacts()
+{
+    namespace t = step_test_texts;
+    const std::pair<const char *, std::string_view> texts[] = {
+        {"inputTitle", t::InputTitle}, {"inputLabel", t::InputLabel}, {"ok", t::Ok},
+        {"cancel", t::Cancel},         {"resultTitle", t::ResultTitle}, {"close", t::Close},
+        {"take", t::Take},             {"failure", t::Failure},
+    };
+    std::string j = "\"stepTest\": {";
+    for (const auto &[key, text] : texts)
+        j += std::string("\"") + key + "\": " + Json(text) + ", ";
+    j += "\"columns\": [";
+    for (std::size_t i = 0; i < t::Columns.size(); ++i)
+        j += (i ? ", " : "") + Json(t::Columns[i]);
+    return j + "]},\n";
+}
+
+} // namespace kavlon
