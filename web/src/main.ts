@@ -120,6 +120,8 @@ class KavlonPage {
     this.resize();
     this.showAll();
     window.addEventListener('resize', () => this.resize());
+    window.addEventListener('beforeprint', () => { this.printing = true; });
+    window.addEventListener('afterprint', () => { this.printing = false; });
     window.matchMedia?.(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.('change', () => this.resize());
     document.addEventListener('visibilitychange', () => this.visibility());
     document.addEventListener('keydown', (e) => this.key(e));
@@ -545,6 +547,9 @@ class KavlonPage {
   // ---- layout, as the window's resize rules place the panels
 
   resize(): void {
+    // Printing lays the page out anew for paper: the charts and the loop
+    // stay as they are.
+    if (this.printing) return;
     const w = facts.window;
     const cw = this.client.clientWidth;
     const ch = this.client.clientHeight;
@@ -570,11 +575,15 @@ class KavlonPage {
     const imageHeight = Math.max(0, h - 2 * inset);
     place('ReglerImage', inset, inset);
     place('RegelstreckeImage', inset, inset);
+    // A resize that leaves the images as they are keeps the run.
+    if (this.charts.geometry && imageWidth === this.imageSize[0] && imageHeight === this.imageSize[1]
+      && (window.devicePixelRatio || 1) === this.ratio) return;
     this.imageSize = [imageWidth, imageHeight];
     this.restartCharts();
   }
 
   private imageSize: [number, number] = [0, 0];
+  private printing = false;
 
   // New chart images (size, ratio, window length or colours changed): the
   // loop restarts from rest as the window's chart reset makes it.

@@ -517,7 +517,10 @@ const dropFile = (page, name, text) => page.evaluate(([n, t]) => {
   await page.locator('summary', { hasText: 'Optionen' }).click();
   await page.getByRole('menuitem', { name: 'Druck in Farbe' }).click();
 
+  const ticks = await hook(page, () => window.__kavlon.loop.tickCount());
   const pdf = (await page.pdf({ format: 'A4' })).toString('latin1');
+  await page.emulateMedia({ media: 'screen' });
+  check(await hook(page, () => window.__kavlon.loop.tickCount()) === ticks, 'printing keeps the run');
   const g = await hook(page, () => window.__kavlon.geometry());
   const images = [...pdf.matchAll(/\/Subtype \/Image\s*\/Width (\d+)\s*\/Height (\d+)[^>]*\/Length (\d+)>> stream\r?\n/g)]
     .map((m) => ({ size: `${m[1]}x${m[2]}`, pixels: inflateSync(Buffer.from(pdf.slice(m.index + m[0].length, m.index + m[0].length + Number(m[3])), 'latin1')) }));
