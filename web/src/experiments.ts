@@ -29,7 +29,7 @@ export function download(name: string, text: BlobPart, type: string): void {
   setTimeout(() => URL.revokeObjectURL(url), 10_000);
 }
 
-function button(text: string, run: () => void): HTMLButtonElement {
+export function button(text: string, run: () => void): HTMLButtonElement {
   const b = document.createElement('button');
   b.type = 'button';
   b.textContent = text;

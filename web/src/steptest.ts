@@ -8,7 +8,7 @@ import facts from '@facts';
 import type { StripCharts } from './charts';
 import { roundEven } from './charts';
 import type { WebLoop } from './core';
-import { showMessage } from './experiments';
+import { button, showMessage } from './experiments';
 import './steptest.css';
 
 interface Mark {
@@ -261,10 +261,3 @@ function dialogOf(className: string, title: string): HTMLDialogElement {
   return dialog;
 }
 
-function button(text: string, run: () => void): HTMLButtonElement {
-  const b = document.createElement('button');
-  b.type = 'button';
-  b.textContent = text;
-  b.addEventListener('click', run);
-  return b;
-}
