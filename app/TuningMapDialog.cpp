@@ -191,9 +191,10 @@ TuningMapView TuningMapDialog::MapView() const
         const QSize area = screen->availableGeometry().size().shrunkBy(FrameOf(this));
         const QMargins margins = layout()->contentsMargins();
         const int others = layout()->totalMinimumSize().height() - view_->minimumHeight();
-        view.width = std::clamp(area.width() - margins.left() - margins.right(), 480, view.width);
-        view.panelHeight =
-            std::clamp((area.height() - others) / plan_.TvCount(), 320, view.panelHeight);
+        view.width = std::clamp(area.width() - margins.left() - margins.right(),
+                                tuning_map::MinWidth, view.width);
+        view.panelHeight = std::clamp((area.height() - others) / plan_.TvCount(),
+                                      tuning_map::MinPanelHeight, view.panelHeight);
     }
     return view;
 }

@@ -33,6 +33,10 @@ inline constexpr std::string_view Cancelled = "Berechnung abgebrochen.";
 inline constexpr std::string_view ClickHint = "Klick auf ein Feld: Kr und Tn übernehmen.";
 inline constexpr std::string_view Cancel = "Abbrechen";
 inline constexpr std::string_view Close = "Schließen";
+// The browser page's one sentence when its background computation fails.
+inline constexpr std::string_view Failed =
+    "Das Kennfeld konnte nicht berechnet werden, weil der Browser die Berechnung im Hintergrund "
+    "nicht starten konnte.";
 inline constexpr std::string_view KrCaption = "Verstärkung Kr";
 inline constexpr std::string_view TnCaption = "Nachstellzeit Tn in s";
 inline constexpr std::string_view UnsettledLegend =
@@ -74,6 +78,9 @@ Rgb ScaleColour(double t);
 // The picture's default size; the window shrinks it to fit its screen.
 inline constexpr int DefaultWidth = 800;
 inline constexpr int DefaultPanelHeight = 560;
+// Smaller screens shrink it down to this, where it still reads.
+inline constexpr int MinWidth = 480;
+inline constexpr int MinPanelHeight = 320;
 inline constexpr int LeftMargin = 78;
 inline constexpr int RightMargin = 150;
 inline constexpr int TopMargin = 36;

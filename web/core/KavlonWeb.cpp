@@ -15,6 +15,7 @@
 #include "session/ExperimentRun.h"
 #include "session/LoopSession.h"
 #include "web/core/WebEvaluation.h"
+#include "web/core/WebTuningMap.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -355,6 +356,8 @@ public:
     int Stride() const { return windowLength_ + 1; }
     // The menu "Auswertung" over this loop and its sample window.
     WebEvaluation *Evaluation() { return &evaluation_; }
+    // "Kennfeld…" over this loop.
+    WebTuningMap *TuningMap() { return &tuningMap_; }
 
     void Restarted(const LoopState &s) override
     {
@@ -478,6 +481,7 @@ private:
     std::vector<double> preview_;
     ChartLists lists_;
     WebEvaluation evaluation_{session_, lists_};
+    WebTuningMap tuningMap_{session_};
     int windowLength_{DefaultTimeAxisLength};
     int plotHeight_{0};
     int plotBottom_{0};
@@ -548,5 +552,6 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("frequencyFigures", &WebLoop::FrequencyFigures)
         .function("frequencyAt", &WebLoop::FrequencyAt)
         .function("oscillate", &WebLoop::Oscillate)
-        .function("evaluation", &WebLoop::Evaluation, emscripten::allow_raw_pointers());
+        .function("evaluation", &WebLoop::Evaluation, emscripten::allow_raw_pointers())
+        .function("tuningMap", &WebLoop::TuningMap, emscripten::allow_raw_pointers());
 }

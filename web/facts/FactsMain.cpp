@@ -26,6 +26,7 @@
 #include "output/ReadoutText.h"
 #include "session/ExperimentRun.h"
 #include "web/facts/EvaluationFacts.h"
+#include "web/facts/TuningMapFacts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -325,6 +326,7 @@ int main(int argc, char **argv)
              + QuotedText(ControllerTitleText(parts & 1, (parts >> 1) & 1, (parts >> 2) & 1));
     j += "]},\n";
     j += EvaluationFacts();
+    j += TuningMapFacts();
     // The help file's topics as the window's viewer reads them, built in.
     const HelpFile help = HelpFile::Read(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
     namespace ht = help_texts;
