@@ -64,6 +64,8 @@ if $test; then
   node web/tests/page.mjs
   echo "== web: the frequency view"
   node web/tests/frequency.mjs
+  echo "== web: the tuning map"
+  node web/tests/tuningmap.mjs
   echo "== web: the page installed from a web server"
   node web/tests/offline.mjs
 fi

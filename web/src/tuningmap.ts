@@ -12,8 +12,8 @@ import './tuningmap.css';
 
 const F = facts.tuningMap;
 const FONT = `${facts.chart.fontFamily}, sans-serif`;
-// Points a worker runs at a time: progress moves in steps this small, and
-// the cost of a message stays far below the runs'.
+// Points a worker runs at a time at most: progress moves in steps this
+// small, and the cost of a message stays far below the runs'.
 const CHUNK = 50;
 
 export interface WebTuningMap {
@@ -106,14 +106,16 @@ export class TuningMapDialog {
     let next = 0;
     const job = this.map.job().slice();
     const cellSize = this.map.cellSize();
+    const n = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, total));
+    // A small map still goes to every worker in a few chunks.
+    const chunk = Math.max(1, Math.min(CHUNK, Math.ceil(total / (4 * n))));
     const feed = (w: Worker) => {
       if (next >= total) return;
       const begin = next;
-      next = Math.min(total, next + CHUNK);
+      next = Math.min(total, next + chunk);
       w.postMessage({ begin, end: next } satisfies ToWorker);
     };
     try {
-      const n = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, Math.ceil(total / CHUNK)));
       for (let i = 0; i < n; ++i) {
         const w = new SweepWorker();
         w.onmessage = (e: MessageEvent<FromWorker>) => {
