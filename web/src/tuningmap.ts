@@ -97,6 +97,10 @@ export class TuningMapDialog {
     if (!this.dialog.open) this.dialog.show();
     const total = this.map.begin(krRange, tnRange);
     this.canvas.hidden = true;
+    if (total <= 0) {
+      this.status.textContent = F.failed;
+      return;
+    }
     Object.assign(this.state, { computing: true, done: 0, total, startedAt: performance.now(), finishedAt: 0 });
     this.status.textContent = F.computing.replace('%1', count(total)).replace('%2', count(this.map.runTicks()));
     this.progress.max = Math.max(1, total);
