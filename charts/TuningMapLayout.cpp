@@ -74,8 +74,7 @@ Box CellAt(const SweepPlan &plan, const Box &plot, std::int32_t krIndex, std::in
     return {left, top, right - left, bottom - top};
 }
 
-std::optional<std::int64_t> PointAt(const SweepPlan &plan, int width, int panelHeight, int x,
-                                    int y)
+std::optional<std::int64_t> PointAt(const SweepPlan &plan, int width, int panelHeight, int x, int y)
 {
     if (panelHeight <= 0 || y < 0)
         return std::nullopt;
@@ -87,8 +86,8 @@ std::optional<std::int64_t> PointAt(const SweepPlan &plan, int width, int panelH
         return std::nullopt;
     const auto kr = static_cast<std::int32_t>(static_cast<std::int64_t>(x - plot.left)
                                               * plan.kr.count / plot.width);
-    const auto fromBottom = static_cast<std::int32_t>(
-        static_cast<std::int64_t>(plot.Bottom() - y) * plan.tn.count / plot.height);
+    const auto fromBottom = static_cast<std::int32_t>(static_cast<std::int64_t>(plot.Bottom() - y)
+                                                      * plan.tn.count / plot.height);
     const std::int32_t krIndex = std::clamp(kr, 0, plan.kr.count - 1);
     const std::int32_t tnIndex = std::clamp(fromBottom, 0, plan.tn.count - 1);
     return (static_cast<std::int64_t>(tv) * plan.tn.count + tnIndex) * plan.kr.count + krIndex;
@@ -217,8 +216,8 @@ void Paint(const SweepPlan &plan, const std::vector<SweepCell> &cells, SweepMetr
         }
         // The operator's current Kr and Tn: a cross.
         if (view.currentKr && view.currentTn) {
-            const int x = static_cast<int>(
-                std::lrint(AxisPixel(plan.kr, *view.currentKr, plot.left, plot.Right() + 1, false)));
+            const int x = static_cast<int>(std::lrint(
+                AxisPixel(plan.kr, *view.currentKr, plot.left, plot.Right() + 1, false)));
             const int y = static_cast<int>(
                 std::lrint(AxisPixel(plan.tn, *view.currentTn, plot.top, plot.Bottom() + 1, true)));
             for (const auto &[colour, width] : {std::pair{White, 5}, std::pair{Black, 2}}) {
@@ -281,8 +280,8 @@ void Paint(const SweepPlan &plan, const std::vector<SweepCell> &cells, SweepMetr
             const int cx = hatchBox.CentreX();
             p.Line(cx - 6, crossTop + 7, cx + 6, crossTop + 7, Black, 2);
             p.Line(cx, crossTop + 1, cx, crossTop + 13, Black, 2);
-            p.Text({hatchBox.Right() + 6, crossTop, RightMargin, line}, Align::TopLeft,
-                   Font::Label, CurrentLegend);
+            p.Text({hatchBox.Right() + 6, crossTop, RightMargin, line}, Align::TopLeft, Font::Label,
+                   CurrentLegend);
         }
     }
 }

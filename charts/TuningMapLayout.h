@@ -26,7 +26,7 @@ namespace kavlon::tuning_map {
 inline constexpr std::string_view DialogTitle = "Kennfeld";
 inline constexpr std::string_view MetricLabel = "Kennwert:";
 inline constexpr std::array<std::string_view, 3> MetricChoices{"IAE", "Überschwingweite",
-                                                                "Ausregelzeit"};
+                                                               "Ausregelzeit"};
 // %1 the number of runs, %2 the seconds of each.
 inline constexpr std::string_view Computing = "Das Kennfeld wird berechnet (%1 Läufe zu je %2 s) …";
 inline constexpr std::string_view Cancelled = "Berechnung abgebrochen.";

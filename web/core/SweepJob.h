@@ -24,8 +24,8 @@ static_assert(std::is_trivially_copyable_v<SweepCell>);
 // One point of the job, by the code the window's map runs.
 inline SweepCell RunJobPoint(const SweepJob &job, std::int64_t point)
 {
-    return RunFromRest(job.start, job.plan.KrOf(point), job.plan.TnOf(point),
-                       job.plan.TvOf(point), job.ticks, job.bandPercent);
+    return RunFromRest(job.start, job.plan.KrOf(point), job.plan.TnOf(point), job.plan.TvOf(point),
+                       job.ticks, job.bandPercent);
 }
 
 } // namespace kavlon

@@ -18,7 +18,10 @@ std::vector<kavlon::SweepCell> cells;
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE std::uint8_t *SweepJobBytes() { return reinterpret_cast<std::uint8_t *>(&job); }
+EMSCRIPTEN_KEEPALIVE std::uint8_t *SweepJobBytes()
+{
+    return reinterpret_cast<std::uint8_t *>(&job);
+}
 EMSCRIPTEN_KEEPALIVE int SweepJobSize() { return static_cast<int>(sizeof job); }
 EMSCRIPTEN_KEEPALIVE int SweepCellSize() { return static_cast<int>(sizeof(kavlon::SweepCell)); }
 

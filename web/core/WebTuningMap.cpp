@@ -36,8 +36,8 @@ int WebTuningMap::Begin(const std::string &krRange, const std::string &tnRange)
 
 emscripten::val WebTuningMap::Job() const
 {
-    return emscripten::val(emscripten::typed_memory_view(
-        sizeof job_, reinterpret_cast<const std::uint8_t *>(&job_)));
+    return emscripten::val(
+        emscripten::typed_memory_view(sizeof job_, reinterpret_cast<const std::uint8_t *>(&job_)));
 }
 
 void WebTuningMap::Receive(int begin, const std::string &bytes)
@@ -72,8 +72,8 @@ public:
     void Frame(const tm::Box &b) override { Put(2, b, {}); }
     void Line(int x0, int y0, int x1, int y1, tm::Rgb c, int width) override
     {
-        out_.insert(out_.end(), {3, double(x0), double(y0), double(x1), double(y1), Rgb(c),
-                                 double(width)});
+        out_.insert(out_.end(),
+                    {3, double(x0), double(y0), double(x1), double(y1), Rgb(c), double(width)});
     }
     void Ring(int cx, int cy, int radius, tm::Rgb c, int width) override
     {

@@ -37,7 +37,7 @@ std::string TuningMapFacts()
 {
     namespace tm = tuning_map;
     const std::pair<const char *, std::string_view> texts[] = {
-        {"title", tm::DialogTitle}, {"metricLabel", tm::MetricLabel},
+        {"title", tm::DialogTitle},   {"metricLabel", tm::MetricLabel},
         {"computing", tm::Computing}, {"cancelled", tm::Cancelled},
         {"clickHint", tm::ClickHint}, {"cancel", tm::Cancel},
         {"close", tm::Close},         {"failed", tm::Failed},
@@ -52,13 +52,11 @@ std::string TuningMapFacts()
          + ", \"width\": " + std::to_string(tm::DefaultWidth)
          + ", \"panelHeight\": " + std::to_string(tm::DefaultPanelHeight)
          + ", \"minWidth\": " + std::to_string(tm::MinWidth)
-         + ", \"minPanelHeight\": " + std::to_string(tm::MinPanelHeight)
-         + ", \"labelPixels\": " + std::to_string(tm::LabelPixels)
-         + ", \"titlePixels\": " + std::to_string(tm::TitlePixels)
-         + ", \"lineHeight\": " + std::to_string(TuningMapLineHeight())
-         + ", \"hatchSpacing\": " + std::to_string(tm::HatchSpacing)
-         + ", \"unsettled\": " + Colour(tm::Unsettled) + ", \"hatch\": " + Colour(tm::Hatch)
-         + "},\n";
+         + ", \"minPanelHeight\": " + std::to_string(tm::MinPanelHeight) + ", \"labelPixels\": "
+         + std::to_string(tm::LabelPixels) + ", \"titlePixels\": " + std::to_string(tm::TitlePixels)
+         + ", \"lineHeight\": " + std::to_string(TuningMapLineHeight()) + ", \"hatchSpacing\": "
+         + std::to_string(tm::HatchSpacing) + ", \"unsettled\": " + Colour(tm::Unsettled)
+         + ", \"hatch\": " + Colour(tm::Hatch) + "},\n";
     return j;
 }
 
