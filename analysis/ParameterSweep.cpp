@@ -192,6 +192,24 @@ std::vector<SweepCell> RunSweep(const SweepPlan &plan, const SweepRunner &run, u
     return cells;
 }
 
+SweepCell RunFromRest(const LoopState &start, Real kr, Real tn, Real tv, std::int32_t ticks,
+                      Real bandPercent)
+{
+    LoopState s = start;
+    s.Kr = kr;
+    s.Tn = tn;
+    s.Tv = tv;
+    return FirstSegmentOfRun(s, ticks, bandPercent, [](LoopState &, std::int32_t, auto &&) {});
+}
+
+std::string SweepCsv(const SweepPlan &plan, const std::vector<SweepCell> &cells)
+{
+    std::string out = SweepCsvHeader();
+    for (std::size_t p = 0; p < cells.size(); ++p)
+        out += SweepCsvRow(plan, static_cast<std::int64_t>(p), cells[p]);
+    return out;
+}
+
 std::string SweepCsvHeader() { return "kr,tn,tv,rise,settling,overshoot,emax,steady_error,iae\n"; }
 
 std::string SweepCsvRow(const SweepPlan &plan, std::int64_t point, const SweepCell &cell)

@@ -125,10 +125,18 @@ SweepCell FirstSegmentOfRun(LoopState s, std::int32_t ticks, Real bandPercent, B
     return recorder.Completed().front();
 }
 
+// One point as the window's map runs it: the loop from `start` (a state
+// from rest) with Kr, Tn and Tv set, for `ticks` ticks with no operator
+// change, and its first step segment.
+SweepCell RunFromRest(const LoopState &start, Real kr, Real tn, Real tv, std::int32_t ticks,
+                      Real bandPercent);
+
 // The sweep's CSV: a header "kr,tn,tv,rise,settling,overshoot,emax,
 // steady_error,iae" and one row per point in point order, the figures written
 // as in the metrics CSV.
 std::string SweepCsvHeader();
 std::string SweepCsvRow(const SweepPlan &plan, std::int64_t point, const SweepCell &cell);
+// The header and every row.
+std::string SweepCsv(const SweepPlan &plan, const std::vector<SweepCell> &cells);
 
 } // namespace kavlon

@@ -33,25 +33,29 @@ void TuningMapWidget::mousePressEvent(QMouseEvent *event)
     ChartView::mousePressEvent(event);
 }
 
-SweepPlan TuningMapDialog::WindowGrid()
+namespace {
+
+QString Text(std::string_view text)
 {
-    SweepPlan plan;
-    ParseSweepAxis("0.1:10:0.1", SpinValue::Kr, plan.kr);
-    ParseSweepAxis("2:200:2", SpinValue::Tn, plan.tn);
-    return plan;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+} // namespace
+
+SweepPlan TuningMapDialog::WindowGrid() { return tuning_map::WindowGrid(); }
 
 TuningMapDialog::TuningMapDialog(QWidget *owner, Pick pick) : QDialog(owner), pick_(std::move(pick))
 {
-    setWindowTitle(QStringLiteral("Kennfeld"));
+    namespace tm = tuning_map;
+    setWindowTitle(Text(tm::DialogTitle));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     status_ = new QLabel(this);
     top->addWidget(status_, 1);
-    top->addWidget(new QLabel(QStringLiteral("Kennwert:"), this));
+    top->addWidget(new QLabel(Text(tm::MetricLabel), this));
     metric_ = new QComboBox(this);
-    metric_->addItems({QStringLiteral("IAE"), QStringLiteral("Überschwingweite"),
-                       QStringLiteral("Ausregelzeit")});
+    for (const std::string_view choice : tm::MetricChoices)
+        metric_->addItem(Text(choice));
     top->addWidget(metric_);
     layout->addLayout(top);
     progress_ = new QProgressBar(this);
@@ -60,8 +64,8 @@ TuningMapDialog::TuningMapDialog(QWidget *owner, Pick pick) : QDialog(owner), pi
     layout->addWidget(view_, 0, Qt::AlignHCenter);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel_ = new QPushButton(QStringLiteral("Abbrechen"), this);
-    auto *close = new QPushButton(QStringLiteral("Schließen"), this);
+    cancel_ = new QPushButton(Text(tm::Cancel), this);
+    auto *close = new QPushButton(Text(tm::Close), this);
     buttons->addWidget(cancel_);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -107,20 +111,15 @@ void TuningMapDialog::Compute(const LoopState &start, Real bandPercent, const Sw
     progress_->setValue(0);
     progress_->show();
     cancel_->setEnabled(true);
-    status_->setText(QStringLiteral("Das Kennfeld wird berechnet (%1 Läufe zu je %2 s) …")
-                         .arg(FormatCount(total), FormatCount(RunTicks)));
+    status_->setText(
+        Text(tuning_map::Computing).arg(FormatCount(total), FormatCount(RunTicks)));
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     // The worker gets copies of everything it reads.
     worker_ = std::thread([this, start, bandPercent, plan = plan_, threads] {
         computed_ = RunSweep(
             plan,
             [&start, bandPercent](Real kr, Real tn, Real tv) {
-                LoopState s = start;
-                s.Kr = kr;
-                s.Tn = tn;
-                s.Tv = tv;
-                return FirstSegmentOfRun(s, RunTicks, bandPercent,
-                                         [](LoopState &, std::int32_t, auto &&) {});
+                return RunFromRest(start, kr, tn, tv, RunTicks, bandPercent);
             },
             threads, control_.get());
         finished_ = true;
@@ -142,11 +141,11 @@ void TuningMapDialog::Poll()
     cancel_->setEnabled(false);
     progress_->hide();
     if (cancelled_) {
-        status_->setText(QStringLiteral("Berechnung abgebrochen."));
+        status_->setText(Text(tuning_map::Cancelled));
         return;
     }
     cells_ = std::move(computed_);
-    status_->setText(QStringLiteral("Klick auf ein Feld: Kr und Tn übernehmen."));
+    status_->setText(Text(tuning_map::ClickHint));
     Redraw();
 }
 
@@ -177,11 +176,7 @@ void TuningMapDialog::Redraw()
 
 SweepMetric TuningMapDialog::Metric() const
 {
-    switch (metric_->currentIndex()) {
-    case 1: return SweepMetric::Overshoot;
-    case 2: return SweepMetric::Settling;
-    default: return SweepMetric::IAE;
-    }
+    return tuning_map::MetricOfChoice(metric_->currentIndex());
 }
 
 TuningMapView TuningMapDialog::MapView() const
@@ -196,9 +191,10 @@ TuningMapView TuningMapDialog::MapView() const
         const QSize area = screen->availableGeometry().size().shrunkBy(FrameOf(this));
         const QMargins margins = layout()->contentsMargins();
         const int others = layout()->totalMinimumSize().height() - view_->minimumHeight();
-        view.width = std::clamp(area.width() - margins.left() - margins.right(), 480, view.width);
-        view.panelHeight =
-            std::clamp((area.height() - others) / plan_.TvCount(), 320, view.panelHeight);
+        view.width = std::clamp(area.width() - margins.left() - margins.right(),
+                                tuning_map::MinWidth, view.width);
+        view.panelHeight = std::clamp((area.height() - others) / plan_.TvCount(),
+                                      tuning_map::MinPanelHeight, view.panelHeight);
     }
     return view;
 }

@@ -56,7 +56,7 @@ public:
     // The grid the window sweeps: Kr 0,1 .. 10 by 0,1 and Tn 2 .. 200 by 2,
     // each run 1200 s from rest.
     static SweepPlan WindowGrid();
-    static constexpr std::int32_t RunTicks = 1200;
+    static constexpr std::int32_t RunTicks = tuning_map::WindowRunTicks;
 
     TuningMapDialog(QWidget *owner, Pick pick);
     ~TuningMapDialog() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ParameterSweep.h"
+#include "charts/TuningMapLayout.h"
 
 #include <QImage>
 #include <QLocale>
@@ -13,16 +14,12 @@
 
 namespace kavlon {
 
-// The tuning map: one heat map of a metric over the Kr x Tn plane per Tv
-// value, stacked from top to bottom. Kr grows to the right, Tn upwards. Low
-// values are dark blue, high ones red; cells where x never settled in the
-// band (a loop that oscillates or creeps) are grey and hatched, cells without
-// a step segment white; the best settled cell carries a ring; the operator's
-// current Kr and Tn (if given) a cross. The window and kavlon-sim draw it
-// with this code.
+// The tuning map drawn with Qt: the shapes, texts and layout come from
+// charts/TuningMapLayout.h, which the browser page paints from too. The
+// window and kavlon-sim draw it with this code.
 struct TuningMapView {
-    int width{800};       // the picture's width, in points
-    int panelHeight{560}; // the height of one Tv panel, in points
+    int width{tuning_map::DefaultWidth};             // the picture's width, in points
+    int panelHeight{tuning_map::DefaultPanelHeight}; // the height of one Tv panel, in points
     // Device pixels per point: the window draws the map at its screen's
     // resolution, files at 1. Layout, cells and clicks stay in points.
     double pixelRatio{1};
@@ -64,6 +61,10 @@ struct TuningMapTick {
 // first value. Needs a running QGuiApplication for the font's metrics.
 std::vector<TuningMapTick> TuningMapTicks(const SweepPlan &plan, const TuningMapView &view,
                                           const QRect &plot, bool krAxis);
+
+// The height of one line of the map's label font, in points. Needs a
+// running QGuiApplication.
+int TuningMapLineHeight();
 
 // The map's German title and the metric's name with its unit.
 QString SweepMetricTitle(SweepMetric metric);

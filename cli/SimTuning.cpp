@@ -115,12 +115,4 @@ std::vector<SweepCell> RunSweepOf(const SimOptions &o, unsigned threads,
         nullptr, progress);
 }
 
-std::string SweepCsv(const SweepPlan &plan, const std::vector<SweepCell> &cells)
-{
-    std::string out = SweepCsvHeader();
-    for (std::size_t p = 0; p < cells.size(); ++p)
-        out += SweepCsvRow(plan, static_cast<std::int64_t>(p), cells[p]);
-    return out;
-}
-
 } // namespace kavlon::sim

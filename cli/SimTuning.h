@@ -35,7 +35,4 @@ SweepCell RunSweepPoint(const SimOptions &o, Real kr, Real tn, Real tv);
 std::vector<SweepCell> RunSweepOf(const SimOptions &o, unsigned threads,
                                   const std::function<void(std::int64_t done)> &progress = {});
 
-// The sweep CSV: header and one row per point.
-std::string SweepCsv(const SweepPlan &plan, const std::vector<SweepCell> &cells);
-
 } // namespace kavlon::sim

@@ -66,6 +66,8 @@ if $test; then
   node web/tests/frequency.mjs
   echo "== web: the step test"
   node web/tests/steptest.mjs
+  echo "== web: the tuning map"
+  node web/tests/tuningmap.mjs
   echo "== web: the page installed from a web server"
   node web/tests/offline.mjs
 fi

@@ -54,8 +54,13 @@ export default defineConfig({
     alias: {
       '@facts': factsFile,
       '@core': process.env.KAVLON_CORE ?? resolve(root, 'build/web/web/kavlon-core.mjs'),
+      // The tuning map's workers' core (engine and sweep), inlined into the page with them.
+      '@sweep': process.env.KAVLON_SWEEP ?? resolve(root, 'build/web/web/kavlon-sweep.mjs'),
     },
   },
+  // Workers are inlined as classic scripts: Chromium starts no module
+  // worker from a blob: URL on a page opened from file://.
+  worker: { format: 'iife' },
   build: {
     outDir: 'dist',
     emptyOutDir: false,

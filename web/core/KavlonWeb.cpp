@@ -17,6 +17,7 @@
 #include "session/LoopSession.h"
 #include "web/core/WebEvaluation.h"
 #include "web/core/WebStepTest.h"
+#include "web/core/WebTuningMap.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -380,6 +381,8 @@ public:
     WebEvaluation *Evaluation() { return &evaluation_; }
     // "Sprungantwort auswerten…" on this loop, drawn over its plant chart.
     WebStepTest *StepTest() { return &stepTest_; }
+    // "Kennfeld…" over this loop.
+    WebTuningMap *TuningMap() { return &tuningMap_; }
 
     void Restarted(const LoopState &s) override
     {
@@ -504,6 +507,7 @@ private:
     ChartLists lists_;
     WebEvaluation evaluation_{session_, lists_};
     WebStepTest stepTest_{session_, evaluation_};
+    WebTuningMap tuningMap_{session_};
     int windowLength_{DefaultTimeAxisLength};
     int plotHeight_{0};
     int plotBottom_{0};
@@ -576,5 +580,6 @@ EMSCRIPTEN_BINDINGS(kavlon_web)
         .function("frequencyAt", &WebLoop::FrequencyAt)
         .function("oscillate", &WebLoop::Oscillate)
         .function("evaluation", &WebLoop::Evaluation, emscripten::allow_raw_pointers())
-        .function("stepTest", &WebLoop::StepTest, emscripten::allow_raw_pointers());
+        .function("stepTest", &WebLoop::StepTest, emscripten::allow_raw_pointers())
+        .function("tuningMap", &WebLoop::TuningMap, emscripten::allow_raw_pointers());
 }

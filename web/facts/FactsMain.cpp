@@ -28,6 +28,7 @@
 #include "session/ExperimentRun.h"
 #include "web/facts/EvaluationFacts.h"
 #include "web/facts/StepTestFacts.h"
+#include "web/facts/TuningMapFacts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -362,6 +363,7 @@ int main(int argc, char **argv)
     j += "]},\n";
     j += EvaluationFacts();
     j += StepTestFacts();
+    j += TuningMapFacts();
     // The help file's topics as the window's viewer reads them, built in.
     const HelpFile help = HelpFile::Read(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
     namespace ht = help_texts;

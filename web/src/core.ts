@@ -62,6 +62,7 @@ export interface WebLoop {
   frequencyFigures(): Float64Array;
   frequencyAt(omega: number): Float64Array;
   oscillate(): void;
+  tuningMap(): import('./tuningmap').WebTuningMap;
   delete(): void;
 }
 

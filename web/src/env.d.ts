@@ -7,3 +7,11 @@ declare module '@core' {
   export default createKavlonCore;
 }
 declare module '*.css';
+declare module '@sweep' {
+  const createSweepCore: (options?: object) => Promise<object>;
+  export default createSweepCore;
+}
+declare module '*?worker&inline' {
+  const InlineWorker: new () => Worker;
+  export default InlineWorker;
+}

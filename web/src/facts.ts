@@ -82,6 +82,12 @@ export interface Facts {
     layout: number[]; colours: number[];
   };
   programIcons: Record<string, string>;
+  tuningMap: Record<'title' | 'metricLabel' | 'computing' | 'cancelled' | 'clickHint' | 'cancel' | 'close'
+    | 'failed', string> & {
+    metrics: string[]; runTicks: number; width: number; panelHeight: number; minWidth: number;
+    minPanelHeight: number; labelPixels: number; titlePixels: number; lineHeight: number;
+    hatchSpacing: number; unsettled: number; hatch: number;
+  };
 }
 
 // Menu captions carry the window's accelerator marks ("&Start").

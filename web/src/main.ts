@@ -10,6 +10,7 @@ import { EvaluationMenu } from './evaluation';
 import { ExperimentMenu, showMessage } from './experiments';
 import { FrequencyView } from './frequency';
 import { HelpPanel } from './help';
+import { TuningMapDialog } from './tuningmap';
 import type { Control } from './facts';
 import { plainCaption, timeAxes } from './facts';
 import { offerInstallation } from './offline';
@@ -83,6 +84,7 @@ class KavlonPage {
   readonly output: OutputMenu;
   private colourItem: HTMLButtonElement | null = null;
   private readonly stepTest: StepTestMenu;
+  readonly tuningMap: TuningMapDialog;
   // What an experiment's start does through the page's own commands.
   private readonly frontEnd: ExperimentFrontEnd = {
     choosePlant: (index) => this.selectPlant(index),
@@ -103,6 +105,7 @@ class KavlonPage {
       loop, frontEnd: this.frontEnd, timeAxis: () => this.charts.windowLength, changed: () => this.afterCommand(),
     });
     this.frequency = new FrequencyView(loop, () => this.afterCommand());
+    this.tuningMap = new TuningMapDialog(loop.tuningMap(), () => this.afterCommand());
     this.buildMenu();
     const controllerCanvas = this.elements.get('ReglerImage') as HTMLCanvasElement;
     const plantCanvas = this.elements.get('RegelstreckeImage') as HTMLCanvasElement;
@@ -346,6 +349,7 @@ class KavlonPage {
     const separator = document.createElement('div');
     separator.setAttribute('role', 'separator');
     const evaluation = [this.menuItem('Sprungantwort', 'menuitem', () => this.stepTest.open()),
+      this.menuItem('Kennfeld', 'menuitem', () => this.tuningMap.open()),
       this.menuItem('Frequenzgang', 'menuitem', () => this.frequency.open()), separator,
       topic('HelpOnEvaluation'), topic('HelpOnTuning'), topic('HelpOnFrequency')];
     bar.append(menu('RegelStreckeMenu', plants), reset, menu('Ausgabe', output), menu('Optionen', options), menu('AuswertungMenu', evaluation),
@@ -781,6 +785,7 @@ async function start(): Promise<void> {
     loop,
     stats: page.stats,
     evaluation: page.evaluation,
+    tuningMap: page.tuningMap,
     running: () => page.isRunning,
     ratio: () => page.chartRatio,
     geometry: () => page.chartGeometry,

@@ -4,8 +4,10 @@
 // and kavlon-sim's engine in WebAssembly (Node.js) beside the native one.
 //   node web/tests/bench.mjs [DESKTOP_KAVLON_SIM]
 //   node web/tests/bench.mjs --soak MINUTES     speed 100 for that long
+//   node web/tests/bench.mjs --map              the 100 x 100 tuning map of plant A
 import { spawnSync } from 'node:child_process';
-import { statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -47,6 +49,35 @@ if (process.argv[2] === '--soak') {
   console.log(`${ticks - t0} ticks in ${elapsed.toFixed(1)} s (expected about ${Math.floor(elapsed * 10)}), heap growth after minute 1: ${((await heap()) - first) / 1024} KiB`);
   await context.close();
   await browser.close();
+  process.exit(0);
+}
+
+if (process.argv[2] === '--map') {
+  // "Kennfeld…" at the window's grid and the default settings, from the
+  // command to the map drawn, on every core and on one; the cells then
+  // against kavlon-sim.mjs --sweep.
+  let csv = '';
+  for (const cores of [0, 1]) {
+    const context = await browser.newContext({ viewport: { width: 1366, height: 900 } });
+    const page = await context.newPage();
+    if (cores) await page.addInitScript((n) => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => n }), cores);
+    await page.goto(url);
+    await page.waitForFunction(() => window.__kavlon);
+    await page.evaluate(() => window.__kavlon.tuningMap.open());
+    await page.waitForFunction(() => !window.__kavlon.tuningMap.state.computing, null, { timeout: 600000, polling: 100 });
+    const s = await page.evaluate(() => window.__kavlon.tuningMap.state);
+    console.log(`tuning map ${s.total} points x 1200 ticks, ${s.workers} worker(s): ${((s.finishedAt - s.startedAt) / 1000).toFixed(2)} s`);
+    csv = await page.evaluate(() => window.__kavlon.loop.tuningMap().csv());
+    await context.close();
+  }
+  await browser.close();
+  const file = join(mkdtempSync(join(tmpdir(), 'kavlon-map-')), 'map.csv');
+  const t0 = process.hrtime.bigint();
+  spawnSync(process.execPath, ['--no-experimental-fetch', join(root, 'web/dist/kavlon-sim.mjs'), '--plant', 'A',
+    '--ticks', '1200', '--sweep', 'kr=0.1:10:0.1,tn=2:200:2', '--sweep-csv', file]);
+  const same = readFileSync(file, 'utf8') === csv;
+  console.log(`kavlon-sim.mjs --sweep (Node.js): ${(Number(process.hrtime.bigint() - t0) / 1e9).toFixed(2)} s; the page's map ${same ? 'equals' : 'DIFFERS FROM'} its CSV`);
+  rmSync(file);
   process.exit(0);
 }
 
