@@ -27,6 +27,7 @@
 #include "output/ReadoutText.h"
 #include "session/ExperimentRun.h"
 #include "web/facts/EvaluationFacts.h"
+#include "web/facts/JsonText.h"
 #include "web/facts/StepTestFacts.h"
 #include "web/facts/TuningMapFacts.h"
 
@@ -46,22 +47,7 @@ namespace {
 
 using namespace kavlon;
 
-std::string Quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (static_cast<unsigned char>(c) < 0x20) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", c);
-            out += code;
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
+std::string Quoted(std::string_view text) { return JsonString(text); }
 
 std::string QuotedText(const QString &text) { return Quoted(text.toStdString()); }
 

@@ -2,27 +2,12 @@
 #include "web/facts/StepTestFacts.h"
 
 #include "charts/StepTestWords.h"
+#include "web/facts/JsonText.h"
 
 #include <string_view>
 #include <utility>
 
 namespace kavlon {
-
-namespace {
-
-// A JSON string of UTF-8 text without control characters.
-std::string Json(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-} // namespace
 
 std::string StepTestFacts()
 {
@@ -34,10 +19,10 @@ std::string StepTestFacts()
     };
     std::string j = "\"stepTest\": {";
     for (const auto &[key, text] : texts)
-        j += std::string("\"") + key + "\": " + Json(text) + ", ";
+        j += std::string("\"") + key + "\": " + JsonString(text) + ", ";
     j += "\"columns\": [";
     for (std::size_t i = 0; i < t::Columns.size(); ++i)
-        j += (i ? ", " : "") + Json(t::Columns[i]);
+        j += (i ? ", " : "") + JsonString(t::Columns[i]);
     return j + "]},\n";
 }
 

@@ -5,6 +5,7 @@
 
 #include "charts/TuningMap.h"
 #include "charts/TuningMapLayout.h"
+#include "web/facts/JsonText.h"
 
 #include <string>
 #include <string_view>
@@ -13,21 +14,6 @@
 namespace kavlon {
 
 namespace {
-
-std::string Json(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
 
 std::string Colour(tuning_map::Rgb c) { return std::to_string(c.r * 65536 + c.g * 256 + c.b); }
 
@@ -44,10 +30,10 @@ std::string TuningMapFacts()
     };
     std::string j = "\"tuningMap\": {";
     for (const auto &[key, text] : texts)
-        j += std::string("\"") + key + "\": " + Json(text) + ", ";
+        j += std::string("\"") + key + "\": " + JsonString(text) + ", ";
     j += "\"metrics\": [";
     for (std::size_t i = 0; i < tm::MetricChoices.size(); ++i)
-        j += (i ? ", " : "") + Json(tm::MetricChoices[i]);
+        j += (i ? ", " : "") + JsonString(tm::MetricChoices[i]);
     j += "], \"runTicks\": " + std::to_string(tm::WindowRunTicks)
          + ", \"width\": " + std::to_string(tm::DefaultWidth)
          + ", \"panelHeight\": " + std::to_string(tm::DefaultPanelHeight)
