@@ -5,6 +5,7 @@
 //   node web/tests/bench.mjs [DESKTOP_KAVLON_SIM]
 //   node web/tests/bench.mjs --soak MINUTES     speed 100 for that long
 //   node web/tests/bench.mjs --map              the 100 x 100 tuning map of plant A
+//   node web/tests/bench.mjs --output           the clipboard picture and the printed page
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -48,6 +49,31 @@ if (process.argv[2] === '--soak') {
   const ticks = await page.evaluate(() => window.__kavlon.stats.ticks);
   console.log(`${ticks - t0} ticks in ${elapsed.toFixed(1)} s (expected about ${Math.floor(elapsed * 10)}), heap growth after minute 1: ${((await heap()) - first) / 1024} KiB`);
   await context.close();
+  await browser.close();
+  process.exit(0);
+}
+
+if (process.argv[2] === '--output') {
+  // "Kopieren" and "Drucken": the document drawn (the clipboard picture, and
+  // the printed page at 300 dpi) after 600 s of plant A with the figures and
+  // a cursor shown, at ratio 1 and 2; median of 7.
+  for (const scale of [1, 2]) {
+    const { context, page } = await open(scale);
+    const ms = await page.evaluate(() => {
+      const k = window.__kavlon;
+      k.evaluation.core.setFiguresEnabled(true);
+      k.evaluation.core.setCursorEnabled(true);
+      k.tick(600);
+      k.page.drawCharts();
+      const g = k.geometry();
+      k.evaluation.core.setCursorAt(0, Math.round((g.plotLeft + g.plotRight) / 2));
+      const time = (f) => { const t = []; for (let i = 0; i < 7; ++i) { const t0 = performance.now(); f(); t.push(performance.now() - t0); } return t.sort((a, b) => a - b)[3]; };
+      const read = (c) => c.getContext('2d').getImageData(0, 0, 1, 1);
+      return [time(() => read(k.page.output.picture())), time(() => { dispatchEvent(new Event('beforeprint')); read(document.querySelector('#print-sheet canvas')); dispatchEvent(new Event('afterprint')); })];
+    });
+    console.log(`ratio ${scale}: clipboard picture ${ms[0].toFixed(1)} ms, printed page ${ms[1].toFixed(1)} ms`);
+    await context.close();
+  }
   await browser.close();
   process.exit(0);
 }
