@@ -62,7 +62,7 @@ const CHARTS = ['ReglerImage', 'RegelstreckeImage'] as const;
 
 // How the overlays look on the printed page and the clipboard picture: on
 // white, in black and white or in colour, the layer behind the traces given.
-export interface PaperLook { blackAndWhite: boolean; under: CanvasRenderingContext2D }
+export interface PaperLook { blackAndWhite: boolean; under: CanvasRenderingContext2D; underDrawn?: boolean }
 
 // What the overlays showed last, for the browser tests and assistive tools.
 export interface Shown { figures: string[]; readouts: [string[], string[]] }
@@ -414,7 +414,8 @@ export class EvaluationMenu {
       under.font = c.font;
       this.behind(under, reference, this.core.referenceRgb(plant, onWhite, bw), band,
         this.core.bandRgb(onWhite, bw), legend, plot, pt, ascent);
-      if (!paper) chartCanvas.style.mixBlendMode = onWhite ? 'multiply' : 'screen';
+      if (paper) paper.underDrawn = true;
+      else chartCanvas.style.mixBlendMode = onWhite ? 'multiply' : 'screen';
     }
 
     // Over the traces: the cursor lines, the figures box, the read-out box.

@@ -7,7 +7,7 @@ import facts from '@facts';
 import type { StripCharts } from './charts';
 import { cssColour } from './charts';
 import type { WebLoop } from './core';
-import type { EvaluationMenu } from './evaluation';
+import type { EvaluationMenu, PaperLook } from './evaluation';
 import { download, showMessage } from './experiments';
 import { plainCaption } from './facts';
 import { loadWhole, storeSetting } from './settings';
@@ -171,21 +171,18 @@ export class OutputMenu {
     over.height = chart.height;
     const u = under.getContext('2d');
     const o = over.getContext('2d');
-    if (!u || !o || !this.evaluation.paintPaper(plant, o, chart, { blackAndWhite: !this.inColour, under: u })) {
-      return chart;
+    const look: PaperLook = { blackAndWhite: !this.inColour, under: u as CanvasRenderingContext2D };
+    if (!u || !o || !this.evaluation.paintPaper(plant, o, chart, look)) return chart;
+    const c = chart.getContext('2d');
+    if (!c) return chart;
+    if (look.underDrawn) {
+      // Multiplying is the same either way round: the chart's black and
+      // colours stay, and its white shows the layer's colour.
+      c.globalCompositeOperation = 'multiply';
+      c.drawImage(under, 0, 0);
+      c.globalCompositeOperation = 'source-over';
     }
-    const paper = document.createElement('canvas');
-    paper.width = chart.width;
-    paper.height = chart.height;
-    const p = paper.getContext('2d');
-    if (!p) return chart;
-    p.fillStyle = cssColour(facts.chart.white);
-    p.fillRect(0, 0, paper.width, paper.height);
-    p.drawImage(under, 0, 0);
-    p.globalCompositeOperation = 'multiply';
-    p.drawImage(chart, 0, 0);
-    p.globalCompositeOperation = 'source-over';
-    p.drawImage(over, 0, 0);
-    return paper;
+    c.drawImage(over, 0, 0);
+    return chart;
   }
 }
