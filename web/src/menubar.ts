@@ -47,6 +47,9 @@ export function keyboardMenus(bar: HTMLElement): void {
       else enter();
     }
   });
+  // Alt that went with a click or to another window (Alt+Tab) is no menu key.
+  window.addEventListener('blur', () => { altAlone = false; });
+  document.addEventListener('pointerdown', () => { altAlone = false; });
   document.addEventListener('keyup', (e) => {
     if (e.key !== 'Alt' || !altAlone) return;
     altAlone = false;
