@@ -85,6 +85,7 @@ export class StepTestMenu {
       this.input ??= this.buildInput();
       const value = this.input.querySelector('input') as HTMLInputElement;
       value.value = String(this.core.proposedY1());
+      value.dataset.held = value.value;
       (this.input.querySelector('.note') as HTMLElement).textContent = '';
       if (!this.input.open) this.input.show();
       value.focus();
@@ -107,7 +108,14 @@ export class StepTestMenu {
     const note = document.createElement('p');
     note.className = 'note';
     note.setAttribute('role', 'status');
+    // As a spin box does, a field left empty or holding no number takes back
+    // the last value it held.
+    const usable = () => value.value.trim() !== '' && Number.isFinite(Number(value.value));
+    value.addEventListener('input', () => {
+      if (usable()) value.dataset.held = value.value;
+    });
     const ok = button(T.ok, () => this.guarded(() => {
+      if (!usable()) value.value = value.dataset.held ?? '';
       // A spin box's value: whole, within its range.
       const typed = Math.min(y.hi, Math.max(y.lo, Math.round(Number(value.value))));
       const refusal = this.core.start(Number.isFinite(typed) ? typed : NaN);

@@ -38,6 +38,10 @@ if (Number.isInteger(y0)) {
   await input.getByRole('button', { name: T.ok }).click();
   check(await input.locator('.note').textContent() !== '' && !await k(() => window.__kavlon.loop.stepTest().made()),
     'y1 = y0 is refused with the reason');
+  await input.getByRole('spinbutton').fill('');
+  await input.getByRole('button', { name: T.ok }).click();
+  check(await input.getByRole('spinbutton').inputValue() === String(y0) && !await k(() => window.__kavlon.loop.stepTest().made()),
+    'an emptied field takes back its last value');
 }
 const y1 = Math.min(100, Math.round(y0) + 50);
 await input.getByRole('spinbutton').fill(String(y1));
