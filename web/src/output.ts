@@ -151,6 +151,8 @@ export class OutputMenu {
         c.fillText(item.text, item.x, item.y + ascent);
       } else {
         const chart = this.paperChart(item.part === 2);
+        // A window too small for any chart leaves its rectangle white.
+        if (chart.width === 0 || chart.height === 0) continue;
         c.imageSmoothingEnabled = true;
         c.imageSmoothingQuality = 'high';
         c.drawImage(chart, item.x, item.y, item.w, item.h);
