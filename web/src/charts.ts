@@ -187,14 +187,7 @@ export class StripCharts {
   draw(loop: WebLoop): void {
     const g = this.geometry;
     if (!g || g.width === 0 || g.height === 0) return;
-    const count = loop.gather();
-    const stride = loop.stride();
-    const rows = loop.rows();
-    const marks = loop.marks();
-    const n = stride - 1;
-    const shift = g.plotLeft + roundEven((n - count) * g.pxPerSample);
-    const xs = new Int32Array(count);
-    for (let i = 0; i < count; ++i) xs[i] = shift + roundEven(i * g.pxPerSample);
+    const w = this.sampleWindow(loop, g);
     const px = (points: number) => roundEven(points * g.ratio);
     const colours = this.traceColours;
     for (const chart of [CONTROLLER, PLANT]) {
@@ -207,30 +200,13 @@ export class StripCharts {
       for (let t = 0; t < TRACE_CHART.length; ++t) {
         if (TRACE_CHART[t] !== chart) continue;
         c.strokeStyle = cssColour(~colours[t] & 0xffffff);
-        c.beginPath();
-        const base = t * stride;
-        let open = false;
-        for (let i = 0; i < count; ++i) {
-          const y = rows[base + i];
-          if (y === -2147483648) { open = false; continue; }
-          if (open) c.lineTo(xs[i], y);
-          else c.moveTo(xs[i], y);
-          open = true;
-        }
-        c.stroke();
+        strokeTrace(c, w, t);
       }
       // The running time scale: marks, then the seconds and mode labels.
-      const pen = Math.max(1, px(1));
       c.fillStyle = cssColour(~this.facts.chart.black & 0xffffff);
-      const topBase = 2 * chart * stride;
-      for (let i = 0; i < count; ++i) {
-        const top = marks[topBase + i];
-        const bottom = marks[topBase + stride + i];
-        if (top === 0 && bottom === 0) continue;
-        c.fillRect(xs[i], Math.min(top, bottom), pen, Math.abs(bottom - top));
-      }
+      fillMarks(c, w, chart, Math.max(1, px(1)));
       c.globalCompositeOperation = 'source-over';
-      this.drawLabels(c, loop.labels(), xs, g);
+      this.drawLabels(c, loop.labels(), w.xs, g);
     }
   }
 
@@ -248,13 +224,7 @@ export class StripCharts {
     this.drawFrame(canvas, chart, g, f.white, false);
     const c = canvas.getContext('2d');
     if (!c || g.width === 0 || g.height === 0) return canvas;
-    const count = loop.gather();
-    const stride = loop.stride();
-    const rows = loop.rows();
-    const marks = loop.marks();
-    const shift = g.plotLeft + roundEven((stride - 1 - count) * g.pxPerSample);
-    const xs = new Int32Array(count);
-    for (let i = 0; i < count; ++i) xs[i] = shift + roundEven(i * g.pxPerSample);
+    const w = this.sampleWindow(loop, g);
     const px = (points: number) => Math.max(1, roundEven(points * g.ratio));
     const out = this.facts.output;
     c.lineCap = 'butt';
@@ -263,28 +233,24 @@ export class StripCharts {
       c.strokeStyle = cssColour(inColour ? t.colour : f.black);
       c.lineWidth = px(inColour ? 2 : t.width);
       c.setLineDash(inColour ? [] : out.dashPatterns[t.style].map(px));
-      c.beginPath();
-      let open = false;
-      for (let i = 0; i < count; ++i) {
-        const y = rows[t.list * stride + i];
-        if (y === -2147483648) { open = false; continue; }
-        if (open) c.lineTo(xs[i], y);
-        else c.moveTo(xs[i], y);
-        open = true;
-      }
-      c.stroke();
+      strokeTrace(c, w, t.list);
     }
     c.setLineDash([]);
     c.fillStyle = cssColour(f.black);
-    const topBase = 2 * chart * stride;
-    for (let i = 0; i < count; ++i) {
-      const top = marks[topBase + i];
-      const bottom = marks[topBase + stride + i];
-      if (top === 0 && bottom === 0) continue;
-      c.fillRect(xs[i], Math.min(top, bottom), px(1), Math.abs(bottom - top));
-    }
-    this.drawLabels(c, loop.labels(), xs, g, f.white);
+    fillMarks(c, w, chart, px(1));
+    this.drawLabels(c, loop.labels(), w.xs, g, f.white);
     return canvas;
+  }
+
+  // The core's sample window and the column of each sample, the newest at
+  // the plot's right edge.
+  private sampleWindow(loop: WebLoop, g: Geometry): SampleWindow {
+    const count = loop.gather();
+    const stride = loop.stride();
+    const shift = g.plotLeft + roundEven((stride - 1 - count) * g.pxPerSample);
+    const xs = new Int32Array(count);
+    for (let i = 0; i < count; ++i) xs[i] = shift + roundEven(i * g.pxPerSample);
+    return { count, stride, rows: loop.rows(), marks: loop.marks(), xs };
   }
 
   private drawLabels(c: CanvasRenderingContext2D, labels: string, xs: Int32Array, g: Geometry,
@@ -311,5 +277,33 @@ export class StripCharts {
         this.text(c, text, l, top, false, fore, back);
       }
     }
+  }
+}
+
+interface SampleWindow { count: number; stride: number; rows: Int32Array; marks: Int32Array; xs: Int32Array }
+
+// One trace of the window as one path, broken where it is hidden.
+function strokeTrace(c: CanvasRenderingContext2D, w: SampleWindow, trace: number): void {
+  c.beginPath();
+  const base = trace * w.stride;
+  let open = false;
+  for (let i = 0; i < w.count; ++i) {
+    const y = w.rows[base + i];
+    if (y === -2147483648) { open = false; continue; }
+    if (open) c.lineTo(w.xs[i], y);
+    else c.moveTo(w.xs[i], y);
+    open = true;
+  }
+  c.stroke();
+}
+
+// The time scale's marks of one chart, `pen` pixels wide.
+function fillMarks(c: CanvasRenderingContext2D, w: SampleWindow, chart: number, pen: number): void {
+  const topBase = 2 * chart * w.stride;
+  for (let i = 0; i < w.count; ++i) {
+    const top = w.marks[topBase + i];
+    const bottom = w.marks[topBase + w.stride + i];
+    if (top === 0 && bottom === 0) continue;
+    c.fillRect(w.xs[i], Math.min(top, bottom), pen, Math.abs(bottom - top));
   }
 }
