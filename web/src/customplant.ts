@@ -7,6 +7,7 @@
 import facts from '@facts';
 import { cssColour } from './charts';
 import type { WebLoop } from './core';
+import { dialogOf } from './experiments';
 
 const custom = facts.customPlant;
 const TT = custom.values.findIndex((v) => v.key === 'Tt');
@@ -19,11 +20,7 @@ export class CustomPlantDialog {
   private shown: string[] = []; // each value as taken, before the last edit
 
   constructor(private readonly loop: WebLoop, private readonly take: (texts: string) => void) {
-    this.dialog = document.createElement('dialog');
-    this.dialog.className = 'customPlant';
-    this.dialog.setAttribute('aria-label', custom.title);
-    const heading = document.createElement('h2');
-    heading.textContent = custom.title;
+    this.dialog = dialogOf('customPlant', custom.title);
     const plantGroup = this.group(custom.plantGroup);
     this.modelGroup = this.group(custom.modelGroup);
     this.modelGroup.dataset.name = 'ModelGroup';
@@ -77,8 +74,7 @@ export class CustomPlantDialog {
     cancel.textContent = custom.cancel;
     cancel.addEventListener('click', () => this.dialog.close());
     buttons.append(ok, cancel);
-    this.dialog.append(heading, columns, buttons);
-    document.body.append(this.dialog);
+    this.dialog.append(columns, buttons);
   }
 
   private group(title: string): HTMLFieldSetElement {

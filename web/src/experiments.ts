@@ -37,6 +37,19 @@ export function button(text: string, run: () => void): HTMLButtonElement {
   return b;
 }
 
+// A dialog of the page with its title as heading, in the document but not
+// shown.
+export function dialogOf(className: string, title: string): HTMLDialogElement {
+  const dialog = document.createElement('dialog');
+  dialog.className = className;
+  dialog.setAttribute('aria-label', title);
+  const heading = document.createElement('h2');
+  heading.textContent = title;
+  dialog.append(heading);
+  document.body.append(dialog);
+  return dialog;
+}
+
 // One German message, not modal: a running loop keeps running behind it.
 export function showMessage(text: string): void {
   const box = document.createElement('dialog');

@@ -7,6 +7,7 @@
 // core says when something the view shows changed.
 import facts from '@facts';
 import type { WebLoop } from './core';
+import { dialogOf } from './experiments';
 
 const F = facts.frequency;
 const [BODE_LEFT, BODE_RIGHT, TITLE, BETWEEN, BODE_BOTTOM, NY_LEFT, NY_RIGHT, NY_BOTTOM] = F.layout;
@@ -58,11 +59,7 @@ export class FrequencyView {
   private cursorOmega: number | null = null;
 
   constructor(private readonly loop: WebLoop, private readonly changed: () => void) {
-    this.dialog = document.createElement('dialog');
-    this.dialog.className = 'frequency';
-    this.dialog.setAttribute('aria-label', F.title);
-    const heading = document.createElement('h2');
-    heading.textContent = F.title;
+    this.dialog = dialogOf('frequency', F.title);
     this.note = document.createElement('p');
     this.note.className = 'note';
     this.note.textContent = F.handModeNote;
@@ -95,8 +92,7 @@ export class FrequencyView {
     close.textContent = F.close;
     close.addEventListener('click', () => this.dialog.close());
     buttons.append(this.oscillation, close);
-    this.dialog.append(heading, this.note, this.canvas, this.cursorText, table, buttons);
-    document.body.append(this.dialog);
+    this.dialog.append(this.note, this.canvas, this.cursorText, table, buttons);
     this.dialog.addEventListener('keydown', (e) => {
       if (e.key === 'Escape') this.dialog.close();
       e.stopPropagation(); // the loop's keys stay with the page

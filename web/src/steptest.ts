@@ -8,7 +8,7 @@ import facts from '@facts';
 import type { StripCharts } from './charts';
 import { roundEven } from './charts';
 import type { WebLoop } from './core';
-import { button, showMessage } from './experiments';
+import { button, dialogOf, showMessage } from './experiments';
 import './steptest.css';
 
 interface Mark {
@@ -257,15 +257,3 @@ export class StepTestMenu {
     c.restore();
   }
 }
-
-function dialogOf(className: string, title: string): HTMLDialogElement {
-  const dialog = document.createElement('dialog');
-  dialog.className = className;
-  dialog.setAttribute('aria-label', title);
-  const heading = document.createElement('h2');
-  heading.textContent = title;
-  dialog.append(heading);
-  document.body.append(dialog);
-  return dialog;
-}
-

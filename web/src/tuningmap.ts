@@ -8,6 +8,7 @@
 import facts from '@facts';
 import SweepWorker from './tuningworker?worker&inline';
 import type { FromWorker, ToWorker } from './tuningworker';
+import { dialogOf } from './experiments';
 import './tuningmap.css';
 
 const F = facts.tuningMap;
@@ -50,11 +51,7 @@ export class TuningMapDialog {
   readonly state = { computing: false, done: 0, total: 0, workers: 0, startedAt: 0, finishedAt: 0 };
 
   constructor(private readonly map: WebTuningMap, private readonly changed: () => void) {
-    this.dialog = document.createElement('dialog');
-    this.dialog.className = 'tuningmap';
-    this.dialog.setAttribute('aria-label', F.title);
-    const heading = document.createElement('h2');
-    heading.textContent = F.title;
+    this.dialog = dialogOf('tuningmap', F.title);
     const top = document.createElement('div');
     top.className = 'top';
     this.status = document.createElement('p');
@@ -81,8 +78,7 @@ export class TuningMapDialog {
     close.textContent = F.close;
     close.addEventListener('click', () => this.dialog.close());
     buttons.append(this.cancelButton, close);
-    this.dialog.append(heading, top, this.progress, this.canvas, buttons);
-    document.body.append(this.dialog);
+    this.dialog.append(top, this.progress, this.canvas, buttons);
     this.dialog.addEventListener('keydown', (e) => {
       if (e.key === 'Escape') this.dialog.close();
       e.stopPropagation(); // the loop's keys stay with the page
